@@ -1,0 +1,56 @@
+# Helpers shared by every area of the build.
+include_guard(GLOBAL)
+
+# brondel_test(NAME <name> LABEL unit|integration|gui SOURCES ... [LIBS ...] [TIMEOUT s] [ENV VAR=VALUE ...])
+# One GoogleTest executable registered with CTest under one label.
+function(brondel_test)
+  cmake_parse_arguments(T "" "NAME;LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  if(NOT T_LABEL)
+    message(FATAL_ERROR "brondel_test(${T_NAME}): LABEL is required")
+  endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_compile_definitions(${T_NAME} PRIVATE
+    BRONDEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    BRONDEL_BINARY_DIR="${CMAKE_BINARY_DIR}"
+    BRONDEL_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  set_tests_properties(${T_NAME} PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT})
+  if(T_ENV)
+    set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${T_ENV}")
+  endif()
+endfunction()
+
+# brondel_version(<target> <a.b.c.d>)
+# Gives a module or program its product version, the way a version resource does on Windows:
+# a marker block inside the file that the platform layer reads back from the file on disk.
+# Layout: the bytes "BRONDEL_PRODUCT_VERSION=" then "a.b.c.d" then a NUL, in section .brondel_version.
+function(brondel_version target version)
+  set(src ${CMAKE_CURRENT_BINARY_DIR}/${target}_version.c)
+  file(WRITE ${src}.in
+"/* Generated: product version block of ${target}. */
+__attribute__((used, visibility(\"hidden\"), section(\".brondel_version\")))
+const char brondel_product_version_block_${target}[] = \"BRONDEL_PRODUCT_VERSION=${version}\";
+")
+  configure_file(${src}.in ${src} COPYONLY)
+  target_sources(${target} PRIVATE ${src})
+endfunction()
+
+# brondel_plugin_module(<target> OUTPUT <file name> [SOURCES ...])
+# A module loaded by the CAD host or by another module: hidden visibility, no lib prefix, exact file name,
+# placed in the deployment folder.
+function(brondel_plugin_module target)
+  cmake_parse_arguments(M "" "OUTPUT" "SOURCES" ${ARGN})
+  add_library(${target} MODULE ${M_SOURCES})
+  get_filename_component(base ${M_OUTPUT} NAME_WLE)
+  get_filename_component(ext ${M_OUTPUT} LAST_EXT)
+  set_target_properties(${target} PROPERTIES
+    PREFIX "" OUTPUT_NAME ${base} SUFFIX ${ext}
+    C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
+    LIBRARY_OUTPUT_DIRECTORY ${BRONDEL_DEPLOY_DIR})
+  target_link_options(${target} PRIVATE -Wl,--no-undefined)
+endfunction()
