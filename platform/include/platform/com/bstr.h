@@ -1,0 +1,24 @@
+// BSTR: COM's counted wide text. The pointer addresses the first UTF-16 character; the four bytes before it
+// hold the length in bytes, and a zero character follows the last one (not counted). A null BSTR is the
+// empty text. Every BSTR from these calls is freed with SysFreeString, by whoever owns it: the caller for
+// out-arguments, the callee never for in-arguments.
+#pragma once
+
+#include "platform/com/types.h"
+
+namespace com {
+
+using BSTR = OLECHAR*;
+
+// Copies the zero-terminated text; null for a null text or when out of memory.
+BSTR SysAllocString(LPCOLESTR text);
+// A BSTR of exactly `length` characters copied from `text`, which may hold zeros; with a null `text` the
+// characters are zero. Null when out of memory.
+BSTR SysAllocStringLen(LPCOLESTR text, UINT length);
+// Frees a BSTR; null is ignored.
+void SysFreeString(BSTR text);
+// Length in characters (0 for null), including any zero characters inside the length.
+UINT SysStringLen(BSTR text);
+UINT SysStringByteLen(BSTR text);
+
+}  // namespace com
