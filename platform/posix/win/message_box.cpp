@@ -1,0 +1,91 @@
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <utility>
+
+#include "platform/win/codepage.h"
+#include "platform/win/message_box.h"
+
+namespace win {
+namespace {
+
+struct AnswerSource {
+  std::mutex mutex;
+  MessageBoxAnswerSource source;
+};
+
+AnswerSource& Installed() {
+  static AnswerSource* installed = new AnswerSource;
+  return *installed;
+}
+
+std::string Utf8FromWide(const wchar_t* text) {
+  if (text == nullptr || text[0] == L'\0') return {};
+  const int length = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  if (length <= 0) return {};
+  std::string utf8(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, &utf8[0], length, nullptr, nullptr);
+  utf8.resize(static_cast<std::size_t>(length) - 1);
+  return utf8;
+}
+
+std::wstring WideFromAnsi(const char* text) {
+  if (text == nullptr || text[0] == '\0') return {};
+  const int length = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+  if (length <= 0) return {};
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, text, -1, &wide[0], length);
+  wide.resize(static_cast<std::size_t>(length) - 1);
+  return wide;
+}
+
+// The button a box gives when nobody answers it: its default button.
+int DefaultButton(UINT type) {
+  const int choice = (type & MB_DEFBUTTON3) != 0 ? 2 : (type & MB_DEFBUTTON2) != 0 ? 1 : 0;
+  switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL: {
+      const int buttons[] = {IDOK, IDCANCEL, IDCANCEL};
+      return buttons[choice];
+    }
+    case MB_YESNOCANCEL: {
+      const int buttons[] = {IDYES, IDNO, IDCANCEL};
+      return buttons[choice];
+    }
+    case MB_YESNO: {
+      const int buttons[] = {IDYES, IDNO, IDNO};
+      return buttons[choice];
+    }
+    default:
+      return IDOK;
+  }
+}
+
+int Show(const MessageBoxRequest& request) {
+  MessageBoxAnswerSource source;
+  {
+    std::lock_guard<std::mutex> guard(Installed().mutex);
+    source = Installed().source;
+  }
+  if (source) return source(request);
+  const int answer = DefaultButton(request.type);
+  std::fprintf(stderr, "[message box] %s: %s (answered %d)\n", request.caption.c_str(), request.text.c_str(), answer);
+  return answer;
+}
+
+}  // namespace
+
+MessageBoxAnswerSource SetMessageBoxAnswerSource(MessageBoxAnswerSource source) {
+  std::lock_guard<std::mutex> guard(Installed().mutex);
+  std::swap(Installed().source, source);
+  return source;
+}
+
+int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
+  return Show({owner, Utf8FromWide(WideFromAnsi(text).c_str()), Utf8FromWide(WideFromAnsi(caption).c_str()), type});
+}
+
+int MessageBoxW(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type) {
+  return Show({owner, Utf8FromWide(text), Utf8FromWide(caption), type});
+}
+
+}  // namespace win

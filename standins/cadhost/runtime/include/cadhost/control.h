@@ -1,0 +1,39 @@
+// Switches of the CAD host runtime for the cadhost program and for tests.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace cadhost {
+
+// Host heap (acad_malloc, acad_realloc). A fault fails the n-th allocation call counted from now (1: the
+// next one; acad_malloc and acad_realloc count alike), once or, when persistent, that call and every later
+// one. ClearHeapFaults removes it.
+void FailHeapCall(int nth, bool persistent = false);
+void ClearHeapFaults();
+// Blocks taken from the host heap and not yet freed.
+std::size_t HeapBlocksInUse();
+
+// Command line (acutPrintf). Every printed text goes to the sink as UTF-8, exactly as formatted; without a
+// sink it goes to standard output. Returns the sink it replaces; an empty sink restores standard output.
+using PrintSink = std::function<void(const std::string& utf8)>;
+PrintSink SetPrintSink(PrintSink sink);
+
+// Collects what is printed on the command line while it lives, then puts the previous sink back.
+class PrintCapture {
+ public:
+  PrintCapture();
+  ~PrintCapture();
+  PrintCapture(const PrintCapture&) = delete;
+  PrintCapture& operator=(const PrintCapture&) = delete;
+
+  const std::string& text() const { return text_; }
+  void clear() { text_.clear(); }
+
+ private:
+  std::string text_;
+  PrintSink previous_;
+};
+
+}  // namespace cadhost
