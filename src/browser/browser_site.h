@@ -1,0 +1,34 @@
+// The browser engine inside the dialog's browser host: one web view per host, found from the host widget.
+//
+// The page is the supplier's remote content. It gets no object to call into the program and no context menu;
+// navigations to "app:" addresses show a blank page instead. Nothing else from the page reaches the program.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <string>
+
+namespace browser {
+
+// Sets the engine up for this process, before the first browser is made: the web-process sandbox on where
+// it can run (with readableFolder, the folder of the waiting page, readable inside it).
+void PrepareBrowserEngine(const std::string& readableFolder);
+
+// Creates the browser engine's view inside host (a GtkContainer) and shows it. Returns false when the view
+// cannot be made; the host then stays an empty white area.
+bool EmbedBrowser(GtkWidget* host);
+
+// Navigates host's browser to an address (URL or file path; empty is passed on as it is). Does nothing when
+// the host has no browser. A navigation asked for while the previous one is still loading starts when that
+// one has finished, so that each page is seen; later calls replace an address still waiting its turn.
+void DisplayPage(GtkWidget* host, const std::wstring& address);
+
+// The browser follows its host's size: the host is sized by the dialog's layout and the view fills it.
+
+// Closes the browser without saving and takes it out of the host. Does nothing when there is none.
+void UnembedBrowser(GtkWidget* host);
+
+// Whether widget is host's browser or inside it (the keyboard focus is in the page).
+bool IsInsideBrowser(GtkWidget* host, GtkWidget* widget);
+
+}  // namespace browser

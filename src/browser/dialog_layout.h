@@ -1,0 +1,50 @@
+// Where the browser dialog's parts go, in pixels of its client area.
+//
+// The dialog is designed in dialog units (435 x 382) with the 8-point shell font; its pixels come from that
+// font's base units at 96 dots per inch, 6 pixels wide and 13 high, as the platform maps dialog units: x * 6 / 4
+// and y * 13 / 8, rounded to the nearest pixel.
+#pragma once
+
+namespace browser {
+
+struct PixelRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  bool operator==(const PixelRect& other) const {
+    return x == other.x && y == other.y && width == other.width && height == other.height;
+  }
+};
+
+struct DialogBaseUnits {
+  int x = 6;   // average character width of the dialog font, pixels
+  int y = 13;  // character height of the dialog font, pixels
+};
+
+// Dialog units to pixels (rounded to nearest, halves away from zero).
+int DialogUnitsToPixelsX(int units, DialogBaseUnits base = {});
+int DialogUnitsToPixelsY(int units, DialogBaseUnits base = {});
+
+// The template's rectangles in pixels.
+struct BrowserDialogTemplate {
+  int clientWidth = 0;
+  int clientHeight = 0;
+  PixelRect exportButton;
+  PixelRect cancelButton;
+  PixelRect browserArea;
+};
+BrowserDialogTemplate MapBrowserDialogTemplate(DialogBaseUnits base = {});
+
+// After every size change: Export at (6, H - 29), Cancel at (W - 99, H - 29), both keeping the template's
+// size; the browser area keeps its place and becomes W - 12 by H - 46. No clamping: a client area too small
+// for the parts gives overlapping or empty rectangles, which the window keeps from happening with its
+// minimum size.
+struct BrowserDialogLayout {
+  PixelRect exportButton;
+  PixelRect cancelButton;
+  PixelRect browserArea;
+};
+BrowserDialogLayout LayoutBrowserDialog(int clientWidth, int clientHeight, DialogBaseUnits base = {});
+
+}  // namespace browser
