@@ -1,0 +1,196 @@
+// What survives what: saves that cannot be written change nothing, and a process that dies at any moment
+// leaves a sound file holding every record it was told was saved. Uses real child processes.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "qbase/qbase640.h"
+#include "qbase_files.h"
+#include "silencer_sample.h"
+
+namespace qbase_test {
+namespace {
+
+// Runs body in a forked child and returns its exit status (or 128 + signal).
+int RunInChild(const std::function<int()>& body) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) _exit(body());
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+class DurabilityTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qbsetwarningmode(0);
+    dictionaryPath_ = folder_.Dictionary();
+    databasePath_ = folder_.Database();
+    QBHANDLE dictionary = ddq_opendatabase(dictionaryPath_.c_str(), 1, 0);
+    ASSERT_NE(ddq_classsymboltoID(dictionary, "dSilencerType", &silencer_), 0);
+    ddq_releasedatabase(dictionary);
+  }
+
+  QBHANDLE Open(int flags = 0) { return qbopendatabase(dictionaryPath_.c_str(), databasePath_.c_str(), flags); }
+
+  // Saves silencer `key` on an open database; the save's result.
+  int16_t Save(QBHANDLE database, const std::string& key, const std::vector<SampleAttribute>& attributes) {
+    qbdeleterec(database, &silencer_, key.c_str());
+    QBRECORD record = qbcreaterec(database, &silencer_, key.c_str());
+    InsertAttributes(database, &record, attributes);
+    const int16_t result = qbsaverec(database, record);
+    qbreleaserec(record);
+    return result;
+  }
+
+  // The keys of all silencer records in the file, read through a fresh handle.
+  std::vector<std::string> SavedKeys() {
+    std::vector<std::string> keys;
+    QBHANDLE database = qbopendatabase(nullptr, databasePath_.c_str(), 0);
+    char buffer[256];
+    for (int32_t i = 0; qbgetreckey(database, "dSilencerType", i, buffer, sizeof buffer) >= 0; ++i) keys.push_back(buffer);
+    qbclosedatabase(database);
+    return keys;
+  }
+
+  // A record far bigger than the sample: every text attribute filled to 30000 characters.
+  static std::vector<SampleAttribute> HugeAttributes() {
+    std::vector<SampleAttribute> attributes;
+    for (const SampleAttribute& a : SilencerAttributes(1)) {
+      if (a.number >= 8500) attributes.push_back({a.number, 30000, std::string(30000, 'w')});
+    }
+    return attributes;
+  }
+
+  ScratchFolder folder_;
+  std::string dictionaryPath_;
+  std::string databasePath_;
+  QBCLASSID silencer_ = 0;
+};
+
+TEST_F(DurabilityTest, ASavedRecordIsInTheFileOnceTheDatabaseIsClosed) {
+  QBHANDLE database = Open();
+  for (int i = 0; i < 20; ++i) ASSERT_EQ(Save(database, "S" + std::to_string(i), SilencerAttributes(i)), 0);
+  qbclosedatabase(database);
+  EXPECT_EQ(SavedKeys().size(), 20u);
+  EXPECT_EQ(IntegrityCheck(databasePath_), "ok");
+  // Closed means one self-contained file: no log left beside it.
+  EXPECT_NE(access((databasePath_ + "-wal").c_str(), F_OK), 0);
+}
+
+TEST_F(DurabilityTest, SavesOnADatabaseOpenedForReadingFailAndChangeNothing) {
+  QBHANDLE writer = Open();
+  ASSERT_EQ(Save(writer, "KEPT", SilencerAttributes(1)), 0);
+  qbclosedatabase(writer);
+  const std::string before = ReadFile(databasePath_);
+
+  QBHANDLE reader = Open(QB_OPEN_READONLY);
+  ASSERT_GE(reader, 0);
+  EXPECT_LT(Save(reader, "NEW", SilencerAttributes(2)), 0);
+  EXPECT_LT(Save(reader, "KEPT", SilencerAttributes(2)), 0) << "the delete before it must not have happened";
+  qbclosedatabase(reader);
+  EXPECT_EQ(ReadFile(databasePath_), before);
+  EXPECT_EQ(SavedKeys(), std::vector<std::string>{"KEPT"});
+}
+
+TEST_F(DurabilityTest, AFileThatCannotBeWrittenOpensButRefusesSaves) {
+  QBHANDLE writer = Open();
+  ASSERT_EQ(Save(writer, "KEPT", SilencerAttributes(1)), 0);
+  qbclosedatabase(writer);
+  const std::string before = ReadFile(databasePath_);
+  chmod(databasePath_.c_str(), 0444);
+  chmod(folder_.path().c_str(), 0755);
+  // Permissions do not hold back root; the child gives up root first when it has it.
+  const int status = RunInChild([this] {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 10;
+    QBHANDLE database = Open();
+    if (database < 0) return 11;
+    const int16_t saved = Save(database, "NEW", SilencerAttributes(2));
+    QBRECORD kept = qbfindrec(database, "dSilencerType", "KEPT", 0);
+    const bool readable = kept != nullptr;
+    qbreleaserec(kept);
+    qbclosedatabase(database);
+    return saved < 0 && readable ? 0 : 12;
+  });
+  chmod(databasePath_.c_str(), 0644);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ReadFile(databasePath_), before);
+}
+
+TEST_F(DurabilityTest, AFullDiskFailsTheSaveAndKeepsEarlierRecords) {
+  QBHANDLE writer = Open();
+  ASSERT_EQ(Save(writer, "KEPT", SilencerAttributes(1)), 0);
+  qbclosedatabase(writer);
+
+  // The child may not grow any file beyond 256 KiB: the huge record (about 2 MB) cannot be written.
+  const int status = RunInChild([this] {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = {256 * 1024, 256 * 1024};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
+    QBHANDLE database = Open();
+    if (database < 0) return 11;
+    if (Save(database, "HUGE", HugeAttributes()) >= 0) return 12;
+    if (Save(database, "SMALL", SilencerAttributes(2)) != 0) return 13;  // room enough for this one
+    qbclosedatabase(database);
+    return 0;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(IntegrityCheck(databasePath_), "ok");
+  EXPECT_EQ(SavedKeys(), (std::vector<std::string>{"KEPT", "SMALL"}));
+}
+
+TEST_F(DurabilityTest, AProcessThatEndsWithoutClosingLosesNoSavedRecord) {
+  const int status = RunInChild([this] {
+    QBHANDLE database = Open();
+    for (int i = 0; i < 25; ++i) {
+      if (Save(database, "S" + std::to_string(100 + i), SilencerAttributes(i)) != 0) return 1;
+    }
+    _exit(0);  // no close, no clean-up, as in a crash
+  });
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(IntegrityCheck(databasePath_), "ok");
+  EXPECT_EQ(SavedKeys().size(), 25u);
+}
+
+TEST_F(DurabilityTest, AKilledWriterLeavesASoundFileWithEveryReportedRecord) {
+  int reports[2];
+  ASSERT_EQ(pipe(reports), 0);
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(reports[0]);
+    QBHANDLE database = Open();
+    for (int i = 0;; ++i) {
+      if (Save(database, "K" + std::to_string(100000 + i), SilencerAttributes(i)) != 0) _exit(1);
+      const char saved = 1;
+      if (write(reports[1], &saved, 1) != 1) _exit(2);
+    }
+  }
+  close(reports[1]);
+  int reported = 0;
+  char byte;
+  while (reported < 40 && read(reports[0], &byte, 1) == 1) ++reported;
+  kill(child, SIGKILL);  // somewhere inside a save, most likely
+  int status = 0;
+  waitpid(child, &status, 0);
+  while (read(reports[0], &byte, 1) == 1) ++reported;  // saves reported before the kill landed
+  close(reports[0]);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped on its own";
+
+  EXPECT_EQ(IntegrityCheck(databasePath_), "ok");
+  const std::vector<std::string> keys = SavedKeys();
+  EXPECT_GE(static_cast<int>(keys.size()), reported);
+  EXPECT_LE(static_cast<int>(keys.size()), reported + 1);  // the save under way may have committed
+}
+
+}  // namespace
+}  // namespace qbase_test
