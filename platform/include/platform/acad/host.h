@@ -1,0 +1,28 @@
+// The host application itself: its version and release numbers, and its main window.
+#pragma once
+
+#include "platform/acad/registry.h"
+
+namespace acad {
+
+// Services of the host application as a whole.
+class ACAD_PORT_CLASS AcDbHostApplicationServices {
+ public:
+  AcDbHostApplicationServices() = default;
+  AcDbHostApplicationServices(const AcDbHostApplicationServices&) = delete;
+  AcDbHostApplicationServices& operator=(const AcDbHostApplicationServices&) = delete;
+  virtual ~AcDbHostApplicationServices();
+  // The host's version text, for example "23.0s (cadhost)". Stays valid for the life of the process.
+  virtual const wchar_t* versionString() const = 0;
+  // The host's release numbers: 23.0 for the 2019 release, 22.0 for the 2018 release.
+  virtual int releaseMajorVersion() const = 0;
+  virtual int releaseMinorVersion() const = 0;
+};
+
+AcDbHostApplicationServices* acdbHostApplicationServices();
+
+// The host's main window, as a window handle of the win port (owner of message boxes and dialogs). Its
+// state (enabled, foreground, focus) is kept by the host; see cadhost/main_window.h for the stand-in's side.
+void* adsw_acadMainWnd();
+
+}  // namespace acad

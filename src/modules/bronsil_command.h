@@ -1,0 +1,4 @@
+// The handler of the command "BronSIL".
+#pragma once
+
+void BronSILCommand();

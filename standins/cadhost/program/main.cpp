@@ -1,0 +1,54 @@
+// cadhost: the CAD host's command line. See docs/cadhost.md.
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "builtin_commands.h"
+#include "cadhost/applications.h"
+#include "cadhost/host_settings.h"
+#include "cadhost/input_source.h"
+#include "command_line.h"
+#include "options.h"
+
+int main(int argc, char** argv) {
+  cadhost::Options options;
+  std::string error;
+  if (!cadhost::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+    std::cerr << "cadhost: " << error << "\n" << cadhost::UsageText();
+    return 2;
+  }
+  if (options.help) {
+    std::cout << cadhost::UsageText();
+    return 0;
+  }
+
+  auto script = std::make_shared<std::ifstream>();
+  if (!options.script.empty()) {
+    script->open(options.script);
+    if (!*script) {
+      std::cerr << "cadhost: cannot read the script file \"" << options.script << "\"\n";
+      return 2;
+    }
+    cadhost::SetInputReader([script](std::string& line) { return static_cast<bool>(std::getline(*script, line)); },
+                            true);
+  } else {
+    // A terminal shows what the user types; piped input is shown like a script's.
+    cadhost::SetInputReader([](std::string& line) { return static_cast<bool>(std::getline(std::cin, line)); },
+                            ::isatty(STDIN_FILENO) == 0);
+  }
+
+  cadhost::InstallStandardOutput();
+  cadhost::SetRelease(options.releaseMajor, options.releaseMinor);
+  cadhost::RegisterBuiltinCommands();
+  for (const std::string& module : options.loads) cadhost::LoadApplication(module);
+
+  cadhost::RunCommandLine();
+  cadhost::UnloadAllApplications();
+  std::fflush(stdout);
+  return 0;
+}
