@@ -1,0 +1,48 @@
+// InternetGetConnectedState: is any network interface besides loopback up?
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <sys/socket.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/inet.h"
+
+#define INET_API __attribute__((visibility("default")))
+
+namespace inet {
+namespace {
+
+// BRONDEL_INET_CONNECTED=0 or =1 overrides what the interfaces say; anything else is ignored.
+int ForcedState() {
+  const char* text = std::getenv("BRONDEL_INET_CONNECTED");
+  if (text && std::strcmp(text, "0") == 0) return 0;
+  if (text && std::strcmp(text, "1") == 0) return 1;
+  return -1;
+}
+
+bool AnyInterfaceUp() {
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return false;
+  bool up = false;
+  for (ifaddrs* i = list; i && !up; i = i->ifa_next) {
+    if (!i->ifa_addr) continue;
+    const int family = i->ifa_addr->sa_family;
+    if (family != AF_INET && family != AF_INET6) continue;
+    const unsigned flags = i->ifa_flags;
+    up = (flags & IFF_UP) && (flags & IFF_RUNNING) && !(flags & IFF_LOOPBACK);
+  }
+  freeifaddrs(list);
+  return up;
+}
+
+}  // namespace
+
+INET_API BOOL InternetGetConnectedState(DWORD* flags, DWORD /*reserved*/) {
+  const int forced = ForcedState();
+  const bool connected = forced >= 0 ? forced == 1 : AnyInterfaceUp();
+  if (flags) *flags = connected ? INTERNET_CONNECTION_LAN : INTERNET_CONNECTION_OFFLINE;
+  return connected ? 1 : 0;
+}
+
+}  // namespace inet

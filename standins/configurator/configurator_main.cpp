@@ -1,0 +1,140 @@
+// configurator: the supplier's silencer configurator, served on 127.0.0.1 for the plug-in, the product
+// browser and tests. See docs/configurator.md.
+#include <pthread.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "catalogue.h"
+#include "database_files.h"
+#include "faults.h"
+#include "server.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: configurator [--port N] [--catalogue FILE] [--data-dir DIR] [--fault KIND[=VALUE][@TARGET]]... [--quiet]\n"
+    "  --port N          port on 127.0.0.1 (default 8790; 0 picks a free one)\n"
+    "  --catalogue FILE  the silencer catalogue (default: samples/catalogue.xml of the source tree)\n"
+    "  --data-dir DIR    where the database files are made (default: a temporary folder, removed at exit)\n"
+    "  --fault SPEC      a fault for every session: error=TEXT, warning=TEXT, devices=N, missing=ELEMENT,\n"
+    "                    malformed, large=BYTES, http500, cut, stall=SECONDS; http500, cut and stall take\n"
+    "                    @export (default), @ddq, @qpd or @page\n"
+    "  --quiet           no request log on standard error\n"
+    "Prints \"configurator: listening on http://127.0.0.1:PORT/vexor\" once it accepts requests.\n";
+
+struct Options {
+  int port = 8790;
+  std::string catalogue = CONFIGURATOR_DEFAULT_CATALOGUE;
+  std::string dataDir;
+  std::vector<configurator::Fault> faults;
+  bool quiet = false;
+};
+
+bool ParseOptions(int argc, char** argv, Options* o) {
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    auto value = [&](std::string* out) {
+      if (i + 1 >= argc) return false;
+      *out = argv[++i];
+      return true;
+    };
+    std::string text;
+    if (arg == "--port" && value(&text)) {
+      char* end = nullptr;
+      long port = std::strtol(text.c_str(), &end, 10);
+      if (text.empty() || *end != '\0' || port < 0 || port > 65535) return false;
+      o->port = static_cast<int>(port);
+    } else if (arg == "--catalogue" && value(&o->catalogue)) {
+    } else if (arg == "--data-dir" && value(&o->dataDir)) {
+    } else if (arg == "--fault" && value(&text)) {
+      std::string error;
+      auto fault = configurator::ParseFault(text, &error);
+      if (!fault) {
+        std::fprintf(stderr, "configurator: %s\n", error.c_str());
+        return false;
+      }
+      o->faults.push_back(*fault);
+    } else if (arg == "--quiet") {
+      o->quiet = true;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (!ParseOptions(argc, argv, &options)) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+
+  // SIGINT and SIGTERM end the server through one waiting thread; every other thread has them blocked.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  std::string tempDir;
+  int status = 0;
+  try {
+    configurator::Catalogue catalogue = configurator::LoadCatalogue(options.catalogue);
+    std::string dataDir = options.dataDir;
+    if (dataDir.empty()) {
+      const char* tmp = std::getenv("TMPDIR");
+      std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/configurator.XXXXXX";
+      std::vector<char> buf(pattern.begin(), pattern.end());
+      buf.push_back('\0');
+      if (!mkdtemp(buf.data())) throw std::runtime_error("cannot make a temporary folder in " + pattern);
+      tempDir = dataDir = buf.data();
+    }
+    configurator::DatabaseFiles files = configurator::BuildDatabaseFiles(catalogue, dataDir);
+    const std::size_t count = catalogue.silencers.size();
+
+    configurator::ConfiguratorServer server(std::move(catalogue), files);
+    server.SetRequestLog(!options.quiet);
+    for (const auto& fault : options.faults) server.AddGlobalFault(fault);
+    const int port = server.Bind(options.port);
+    if (port <= 0) throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(options.port));
+
+    std::thread stopper([&server, stopSignals] {
+      int received = 0;
+      sigwait(&stopSignals, &received);
+      server.Stop();
+    });
+    std::printf("configurator: %zu silencers, database files in %s\n", count, dataDir.c_str());
+    std::printf("configurator: listening on http://127.0.0.1:%d/vexor\n", port);
+    std::fflush(stdout);
+    if (!server.Serve()) status = 1;
+    server.Stop();
+    pthread_kill(stopper.native_handle(), SIGTERM);
+    stopper.join();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "configurator: %s\n", e.what());
+    status = 1;
+  }
+  if (!tempDir.empty()) {
+    std::remove((tempDir + "/brondel.ddq").c_str());
+    std::remove((tempDir + "/brondel.qpd").c_str());
+    rmdir(tempDir.c_str());
+  }
+  return status;
+}

@@ -1,0 +1,42 @@
+#include "database_files.h"
+
+#include <qbase/product_database.h>
+#include <qbase/silencer_dictionary.h>
+
+#include <cstdio>
+#include <set>
+#include <stdexcept>
+
+namespace configurator {
+
+std::string QModelKey(const std::string& qmodelId) {
+  std::string key = qmodelId.substr(0, 30);
+  for (char& c : key)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return key;
+}
+
+DatabaseFiles BuildDatabaseFiles(const Catalogue& catalogue, const std::string& folder) {
+  DatabaseFiles files{folder + "/" + kDictionaryFileName, folder + "/" + kDatabaseFileName};
+  std::remove(files.dictionaryPath.c_str());
+  std::remove(files.databasePath.c_str());
+  std::string error;
+  if (!qbase::CreateSilencerDictionary(files.dictionaryPath, &error))
+    throw std::runtime_error("cannot make " + files.dictionaryPath + ": " + error);
+  if (!qbase::ProductDatabase::Create(files.databasePath, &error))
+    throw std::runtime_error("cannot make " + files.databasePath + ": " + error);
+  auto database = qbase::ProductDatabase::Open(files.databasePath, false, &error);
+  if (!database) throw std::runtime_error("cannot open " + files.databasePath + ": " + error);
+  std::set<std::string> keys;
+  for (const Silencer& s : catalogue.silencers) keys.insert(QModelKey(s.qmodelId));
+  for (const std::string& key : keys) {
+    qbase::Record record;
+    record.classSymbol = qbase::kQModelClassSymbol;
+    record.key = key;
+    if (!database->Save(record, &error))
+      throw std::runtime_error("cannot add QModel " + key + " to " + files.databasePath + ": " + error);
+  }
+  return files;
+}
+
+}  // namespace configurator

@@ -1,0 +1,268 @@
+#include "server.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+
+#include "export_document.h"
+#include "page.h"
+#include "session_store.h"
+#include "text_codec.h"
+
+namespace configurator {
+namespace {
+
+constexpr char kHtml[] = "text/html; charset=utf-8";
+constexpr char kXml[] = "application/xml; charset=windows-1252";
+constexpr char kBinary[] = "application/octet-stream";
+constexpr char kJson[] = "application/json";
+constexpr std::uint64_t kMaxBlobBytes = 8ull << 30;
+constexpr std::size_t kBlobChunk = 64 * 1024;
+
+const char kServerErrorPage[] =
+    "<!DOCTYPE html>\n<html><head><title>500 Internal Server Error</title></head><body>"
+    "<h1>Internal Server Error</h1><p>The configurator could not complete the request.</p></body></html>\n";
+
+bool IsLoopback(const std::string& address) {
+  return address == "127.0.0.1" || address == "::1" || address == "::ffff:127.0.0.1";
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+PageQuery QueryOf(const httplib::Request& req) {
+  PageQuery q;
+  for (const auto& [key, value] : req.params) q.params.emplace(key, value);  // keeps the first value
+  return q;
+}
+
+}  // namespace
+
+struct ConfiguratorServer::Impl {
+  Catalogue catalogue;
+  DatabaseFiles files;
+  SessionStore sessions;
+  httplib::Server http;
+  int port = -1;
+  std::atomic<bool> logRequests{true};
+
+  std::mutex stopMutex;
+  std::condition_variable stopSignal;
+  bool stopping = false;
+
+  // Waits up to `seconds`; false when the server is stopping.
+  bool Sleep(long seconds) {
+    std::unique_lock<std::mutex> lock(stopMutex);
+    return !stopSignal.wait_for(lock, std::chrono::seconds(seconds), [this] { return stopping; });
+  }
+
+  std::string FileUrl(const char* name, const std::string& vxsid) const {
+    return "http://127.0.0.1:" + std::to_string(port) + "/vexor/files/" + name + "?vxsid=" + vxsid;
+  }
+
+  // Sends `body`, misbehaving as the transport faults for `target` say.
+  void Send(httplib::Response& res, std::string body, const char* type, const std::vector<Fault>& faults,
+            FaultTarget target) {
+    if (FindFault(faults, FaultKind::kHttp500, target)) {
+      res.status = 500;
+      res.set_content(kServerErrorPage, kHtml);
+      return;
+    }
+    const Fault* cut = FindFault(faults, FaultKind::kCut, target);
+    const Fault* stall = FindFault(faults, FaultKind::kStall, target);
+    if (!cut && !stall) {
+      res.set_content(std::move(body), type);
+      return;
+    }
+    auto shared = std::make_shared<std::string>(std::move(body));
+    const std::size_t half = shared->size() / 2;
+    const bool cutOff = cut != nullptr;
+    const long stallSeconds = stall ? std::strtol(stall->value.c_str(), nullptr, 10) : 0;
+    res.set_content_provider(shared->size(), type,
+                             [this, shared, half, cutOff, stallSeconds](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                               if (offset < half) return sink.write(shared->data() + offset, half - offset);
+                               if (cutOff) return false;  // the connection closes short of the announced length
+                               if (!Sleep(stallSeconds)) return false;
+                               return sink.write(shared->data() + offset, shared->size() - offset);
+                             });
+  }
+
+  void Page(const httplib::Request& req, httplib::Response& res) {
+    DuctRequest request = ReadDuctRequest(QueryOf(req));
+    if (request.duct) sessions.RememberDuct(request.vxsid, *request.duct);
+    std::optional<std::string> choice = request.duct ? sessions.ChoiceOf(request.vxsid) : std::nullopt;
+    res.status = request.duct ? 200 : 400;
+    const std::string vxsid = request.vxsid;
+    Send(res, RenderPage(catalogue, request, choice), kHtml, sessions.FaultsFor(vxsid), FaultTarget::kPage);
+  }
+
+  void Choose(const httplib::Request& req, httplib::Response& res) {
+    const bool json = req.get_header_value("Accept").find("application/json") != std::string::npos;
+    const std::string vxsid = req.get_param_value("vxsid");
+    const std::string id = req.get_param_value("id");
+    const Silencer* chosen = catalogue.Find(id);
+    std::string problem;
+    if (!IsValidSessionId(vxsid)) problem = "The choice carries no valid session identifier (vxsid).";
+    else if (!chosen) problem = "The catalogue has no silencer \"" + id + "\".";
+    if (problem.empty()) sessions.Choose(vxsid, id);
+    res.status = problem.empty() ? 200 : 400;
+    if (json) {
+      res.set_content(problem.empty() ? "{\"ok\":true,\"id\":" + JsonString(chosen->id) +
+                                            ",\"productCode\":" + JsonString(chosen->productCode) +
+                                            ",\"description\":" + JsonString(chosen->description) + "}"
+                                      : "{\"ok\":false,\"message\":" + JsonString(problem) + "}",
+                      kJson);
+    } else {
+      res.set_content(RenderChoicePage(problem.empty() ? chosen : nullptr, problem), kHtml);
+    }
+  }
+
+  void Export(const std::string& vxsid, httplib::Response& res) {
+    ExportRequest request;
+    request.faults = sessions.FaultsFor(vxsid);
+    if (IsValidSessionId(vxsid)) {
+      std::optional<std::string> choice = sessions.ChoiceOf(vxsid);
+      const Silencer* chosen = choice ? catalogue.Find(*choice) : nullptr;
+      if (chosen) {
+        int count = 1;
+        if (const Fault* f = FindFault(request.faults, FaultKind::kDevices, FaultTarget::kExport))
+          count = std::atoi(f->value.c_str());
+        std::optional<Duct> duct = sessions.DuctOf(vxsid);
+        request.devices = DevicesFor(catalogue, *chosen, duct ? &*duct : nullptr, count);
+        request.ddqUrl = FileUrl(kDictionaryFileName, vxsid);
+        request.qpdUrl = FileUrl(kDatabaseFileName, vxsid);
+      }
+    }
+    Send(res, BuildExport(request), kXml, request.faults, FaultTarget::kExport);
+  }
+
+  void File(const httplib::Request& req, httplib::Response& res, const std::string& path, FaultTarget target) {
+    std::string body = ReadWholeFile(path);
+    if (body.empty()) {
+      res.status = 404;
+      res.set_content("<!DOCTYPE html>\n<html><body><h1>Not Found</h1></body></html>\n", kHtml);
+      return;
+    }
+    Send(res, std::move(body), kBinary, sessions.FaultsFor(req.get_param_value("vxsid")), target);
+  }
+
+  // Bytes 0, 1, ..., 250, 0, 1, ...: byte i is i mod 251, so a reader can check every byte.
+  void Blob(const httplib::Request& req, httplib::Response& res) {
+    const std::string text = req.get_param_value("bytes");
+    auto size = ParsePositiveDecimal(text);
+    const bool zero = text == "0";
+    if (!zero && (!size || *size != static_cast<double>(static_cast<std::uint64_t>(*size)) || *size > kMaxBlobBytes)) {
+      res.status = 400;
+      res.set_content("bytes must be a whole number from 0 to 8 GiB\n", "text/plain");
+      return;
+    }
+    const std::uint64_t total = zero ? 0 : static_cast<std::uint64_t>(*size);
+    auto pattern = std::make_shared<std::vector<char>>(kBlobChunk + 251);
+    for (std::size_t i = 0; i < pattern->size(); ++i) (*pattern)[i] = static_cast<char>(i % 251);
+    res.set_content_provider(total, kBinary, [pattern](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+      const std::size_t n = std::min(length, kBlobChunk);
+      return sink.write(pattern->data() + offset % 251, n);
+    });
+  }
+
+  void Control(const httplib::Request& req, httplib::Response& res, const std::string& what) {
+    if (!IsLoopback(req.remote_addr)) {
+      res.status = 403;
+      res.set_content("control is for loopback clients only\n", "text/plain");
+      return;
+    }
+    const std::string vxsid = req.get_param_value("vxsid");
+    if (!vxsid.empty() && !IsValidSessionId(vxsid)) {
+      res.status = 400;
+      res.set_content("invalid vxsid\n", "text/plain");
+      return;
+    }
+    if (what == "fault") {
+      std::string error;
+      auto fault = MakeFault(req.get_param_value("kind"), req.get_param_value("value"), req.get_param_value("target"), &error);
+      if (!fault) {
+        res.status = 400;
+        res.set_content(error + "\n", "text/plain");
+        return;
+      }
+      sessions.AddFault(vxsid, *fault);
+    } else if (what == "clear") {
+      sessions.ClearFaults(vxsid);
+    } else if (what == "reset") {
+      sessions.ClearAll();
+    } else if (what == "choose") {
+      if (!IsValidSessionId(vxsid) || !catalogue.Find(req.get_param_value("id"))) {
+        res.status = 400;
+        res.set_content("choose needs a valid vxsid and a catalogue id\n", "text/plain");
+        return;
+      }
+      sessions.Choose(vxsid, req.get_param_value("id"));
+    }
+    res.set_content("ok\n", "text/plain");
+  }
+
+  void Routes() {
+    http.Get("/vexor", [this](const httplib::Request& q, httplib::Response& r) { Page(q, r); });
+    http.Post("/vexor/choose", [this](const httplib::Request& q, httplib::Response& r) { Choose(q, r); });
+    http.Get(R"(/vexor/export/([^/]*)\.xml)", [this](const httplib::Request& q, httplib::Response& r) {
+      Export(q.matches[1].str(), r);
+    });
+    http.Get(std::string("/vexor/files/") + kDictionaryFileName, [this](const httplib::Request& q, httplib::Response& r) {
+      File(q, r, files.dictionaryPath, FaultTarget::kDdq);
+    });
+    http.Get(std::string("/vexor/files/") + kDatabaseFileName, [this](const httplib::Request& q, httplib::Response& r) {
+      File(q, r, files.databasePath, FaultTarget::kQpd);
+    });
+    http.Get("/vexor/files/blob", [this](const httplib::Request& q, httplib::Response& r) { Blob(q, r); });
+    for (const char* what : {"fault", "clear", "reset", "choose"}) {
+      std::string name = what;
+      http.Post("/control/" + name, [this, name](const httplib::Request& q, httplib::Response& r) { Control(q, r, name); });
+    }
+    http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+      res.status = 500;
+      res.set_content(kServerErrorPage, kHtml);
+    });
+    http.set_logger([this](const httplib::Request& q, const httplib::Response& r) {
+      if (logRequests) std::fprintf(stderr, "configurator: %s %s %d\n", q.method.c_str(), SanitiseUtf8(q.path).c_str(), r.status);
+    });
+  }
+};
+
+ConfiguratorServer::ConfiguratorServer(Catalogue catalogue, DatabaseFiles files) : impl_(std::make_unique<Impl>()) {
+  impl_->catalogue = std::move(catalogue);
+  impl_->files = std::move(files);
+  impl_->Routes();
+}
+
+ConfiguratorServer::~ConfiguratorServer() { Stop(); }
+
+void ConfiguratorServer::AddGlobalFault(const Fault& fault) { impl_->sessions.AddFault("", fault); }
+void ConfiguratorServer::SetRequestLog(bool on) { impl_->logRequests = on; }
+
+int ConfiguratorServer::Bind(int port) {
+  impl_->port = port == 0 ? impl_->http.bind_to_any_port("127.0.0.1")
+                          : (impl_->http.bind_to_port("127.0.0.1", port) ? port : -1);
+  return impl_->port;
+}
+
+bool ConfiguratorServer::Serve() { return impl_->http.listen_after_bind(); }
+
+void ConfiguratorServer::Stop() {
+  {
+    std::lock_guard<std::mutex> lock(impl_->stopMutex);
+    impl_->stopping = true;
+  }
+  impl_->stopSignal.notify_all();
+  impl_->http.stop();
+}
+
+}  // namespace configurator
