@@ -1,0 +1,178 @@
+#include <cstdlib>
+#include <sstream>
+
+#include "host_state.h"
+
+namespace vexor {
+namespace {
+
+const com::OLECHAR* const kDrawingProgId = OLESTR("VexoComSrv.Drawing");
+const com::OLECHAR* const kVexorProgId = OLESTR("VexoComSrv.Vexor");
+// Class ids of the two server objects.
+constexpr com::CLSID kDrawingClsid{0x5A0B2C11, 0x7E3D, 0x4F21, {0x9C, 0x40, 0x1D, 0x22, 0x6B, 0x70, 0x01, 0x01}};
+constexpr com::CLSID kVexorClsid{0x5A0B2C12, 0x7E3D, 0x4F21, {0x9C, 0x40, 0x1D, 0x22, 0x6B, 0x70, 0x01, 0x02}};
+
+void Revoke(com::DWORD& cookie) {
+  if (cookie) com::RevokeActiveObject(cookie, nullptr);
+  cookie = 0;
+}
+
+// Registers what the faults leave registered, and nothing else.
+void ApplyRegistrations() {
+  HostState& s = State();
+  com::UnregisterProgID(kDrawingProgId);
+  com::UnregisterProgID(kVexorProgId);
+  Revoke(s.drawingCookie);
+  Revoke(s.vexorCookie);
+  if (!s.running) return;
+  if (!s.faults.drawingNotInstalled) com::RegisterProgID(kDrawingProgId, kDrawingClsid);
+  if (!s.faults.vexorNotInstalled) com::RegisterProgID(kVexorProgId, kVexorClsid);
+  if (!s.faults.drawingNotRunning) com::RegisterActiveObject(s.drawingObject, kDrawingClsid, 0, &s.drawingCookie);
+  if (!s.faults.vexorNotRunning) com::RegisterActiveObject(s.vexorObject, kVexorClsid, 0, &s.vexorCookie);
+}
+
+bool ParseHresult(const std::string& text, com::HRESULT* hr) {
+  char* end = nullptr;
+  const long long value = std::strtoll(text.c_str(), &end, 0);
+  if (text.empty() || *end) return false;
+  *hr = static_cast<com::HRESULT>(static_cast<std::uint32_t>(value));
+  return *hr < 0;
+}
+
+}  // namespace
+
+HostState& State() {
+  static HostState* state = new HostState;  // lives to process exit: modules may call in while unloading
+  return *state;
+}
+
+void Start(Model model) {
+  Stop();
+  HostState& s = State();
+  s.model = std::move(model);
+  s.binVariables.clear();
+  s.lastError.clear();
+  s.drawingObject = NewDrawingObject();
+  s.vexorObject = NewVexorObject();
+  s.running = true;
+  ApplyRegistrations();
+}
+
+void Stop() {
+  HostState& s = State();
+  if (!s.running) return;
+  s.running = false;
+  ApplyRegistrations();  // revokes everything
+  s.drawingObject->Release();
+  s.vexorObject->Release();
+  s.drawingObject = s.vexorObject = nullptr;
+}
+
+bool IsRunning() { return State().running; }
+Model& CurrentModel() { return State().model; }
+void SetModel(Model model) { State().model = std::move(model); }
+void SetModelHooks(ModelHooks hooks) { State().hooks = std::move(hooks); }
+
+void SetFaults(const Faults& faults) {
+  State().faults = faults;
+  ApplyRegistrations();
+}
+
+const Faults& CurrentFaults() { return State().faults; }
+
+void FailMethod(const std::string& method, com::HRESULT hr) {
+  MethodFault fault;
+  fault.hr = hr;
+  State().methodFaults[method] = fault;
+}
+
+void FailMethodWithResult(const std::string& method, int result, const std::string& errorText,
+                          const std::string& outText) {
+  MethodFault fault;
+  fault.result = result;
+  fault.errorText = errorText;
+  fault.outText = outText;
+  State().methodFaults[method] = fault;
+}
+
+void SetAnswer(const std::string& method, const std::string& answer) { State().answers[method] = answer; }
+
+void ClearFaults() {
+  HostState& s = State();
+  s.methodFaults.clear();
+  s.answers.clear();
+  SetFaults(Faults{});
+}
+
+bool ApplyFaultSpec(const std::string& spec, std::string* error) {
+  Faults faults = State().faults;
+  std::map<std::string, MethodFault> methodFaults = State().methodFaults;
+  bool stop = false;
+  std::istringstream items(spec);
+  std::string item;
+  while (std::getline(items, item, ',')) {
+    if (item.empty()) continue;
+    const std::size_t eq = item.find('=');
+    const std::string key = item.substr(0, eq);
+    const std::string value = eq == std::string::npos ? std::string() : item.substr(eq + 1);
+    bool ok = true;
+    if (item == "not-running") stop = true;
+    else if (item == "drawing-not-installed") faults.drawingNotInstalled = true;
+    else if (item == "drawing-not-running") faults.drawingNotRunning = true;
+    else if (item == "no-drawing-interface") faults.noDrawingInterface = true;
+    else if (item == "vexor-not-installed") faults.vexorNotInstalled = true;
+    else if (item == "vexor-not-running") faults.vexorNotRunning = true;
+    else if (item == "no-vexor200805") faults.noVexor200805 = true;
+    else if (item == "no-vexor201011") faults.noVexor201011 = true;
+    else if (item == "no-calculation") faults.noCalculation = true;
+    else if (item == "no-project") faults.noProject = true;
+    else if (key == "version") {
+      char* end = nullptr;
+      const long v = std::strtol(value.c_str(), &end, 10);
+      ok = !value.empty() && !*end && v >= 0;
+      faults.version = static_cast<int>(v);
+    } else if (key.rfind("fail:", 0) == 0 && key.size() > 5) {
+      MethodFault fault;
+      ok = ParseHresult(value, &fault.hr);
+      methodFaults[key.substr(5)] = fault;
+    } else if (key.rfind("result:", 0) == 0 && key.size() > 7) {
+      MethodFault fault;
+      const std::size_t colon = value.find(':');
+      char* end = nullptr;
+      const std::string number = value.substr(0, colon);
+      fault.result = static_cast<int>(std::strtol(number.c_str(), &end, 10));
+      ok = !number.empty() && !*end && fault.result != 0;
+      if (colon != std::string::npos) fault.errorText = value.substr(colon + 1);
+      methodFaults[key.substr(7)] = fault;
+    } else {
+      ok = false;
+    }
+    if (!ok) {
+      *error = "unknown or malformed fault '" + item + "'";
+      return false;
+    }
+  }
+  State().methodFaults = methodFaults;
+  SetFaults(faults);
+  if (stop) Stop();
+  return true;
+}
+
+const std::vector<Call>& Calls() { return State().calls; }
+void ClearCalls() { State().calls.clear(); }
+
+bool GetBinVariable(int variable, std::vector<unsigned char>* data) {
+  auto it = State().binVariables.find(variable);
+  if (it == State().binVariables.end()) return false;
+  *data = it->second;
+  return true;
+}
+
+int ClientReferences() {
+  const HostState& s = State();
+  int own = 0;
+  if (s.running) own = 2 + (s.drawingCookie ? 1 : 0) + (s.vexorCookie ? 1 : 0);
+  return LiveObjectReferences() - own;
+}
+
+}  // namespace vexor

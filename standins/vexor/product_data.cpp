@@ -1,0 +1,152 @@
+// manageProductData "Add": checks the product against its product database through Qbase640, then keeps
+// it in the project's product data under its user code.
+#include <dirent.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "qbase/qbase640.h"
+#include "vexor/requests.h"
+#include "xml_nodes.h"
+
+namespace vexor {
+namespace {
+
+constexpr int kRequestRefused = 1;
+constexpr int kProductNotFound = 2;
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+// The dictionary of a product database lies beside it: the same name with ".ddq", or else the first
+// ".ddq" file of the folder by name.
+std::string FindDictionary(const std::string& databasePath) {
+  const std::size_t dot = databasePath.find_last_of('.');
+  const std::size_t slash = databasePath.find_last_of("/\\");
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
+    const std::string sameName = databasePath.substr(0, dot) + ".ddq";
+    if (FILE* f = std::fopen(sameName.c_str(), "rb")) {
+      std::fclose(f);
+      return sameName;
+    }
+  }
+  const std::string folder = FolderOf(databasePath);
+  std::vector<std::string> found;
+  if (DIR* dir = opendir(folder.c_str())) {
+    while (const dirent* entry = readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name.size() > 4 && EqualsNoCase(name.substr(name.size() - 4), ".ddq")) found.push_back(name);
+    }
+    closedir(dir);
+  }
+  if (found.empty()) return {};
+  std::sort(found.begin(), found.end());
+  return folder + "/" + found.front();
+}
+
+int CheckProductInDatabase(const std::string& databasePath, const std::string& qpdClass,
+                           const std::string& familyKey, std::string* error) {
+  const std::string dictionaryPath = FindDictionary(databasePath);
+  if (dictionaryPath.empty()) {
+    *error = "No product database dictionary (.ddq) beside " + databasePath;
+    return kRequestRefused;
+  }
+  const QBHANDLE dictionary = ddq_opendatabase(dictionaryPath.c_str(), 1, 0);
+  if (dictionary < 0) {
+    *error = "Cannot open product database dictionary " + dictionaryPath;
+    return kRequestRefused;
+  }
+  int result = 0;
+  QBCLASSID classId = 0;
+  const QBHANDLE database = qbopendatabase(dictionaryPath.c_str(), databasePath.c_str(), QB_OPEN_READONLY);
+  if (database < 0) {
+    *error = "Cannot open product database " + databasePath;
+    result = kRequestRefused;
+  } else if (!ddq_classsymboltoID(dictionary, qpdClass.c_str(), &classId)) {
+    *error = "Product class " + qpdClass + " is not defined in " + dictionaryPath;
+    result = kProductNotFound;
+  } else {
+    QBRECORD record = qbfindrec(database, qpdClass.c_str(), familyKey.c_str(), 0);
+    if (!record) {
+      *error = "Product family key " + familyKey + " does not exist in class " + qpdClass + " of " + databasePath;
+      result = kProductNotFound;
+    }
+    qbreleaserec(record);
+  }
+  if (database >= 0) qbclosedatabase(database);
+  ddq_releasedatabase(dictionary);
+  return result;
+}
+
+}  // namespace
+
+int ManageProductDataFromRequest(Model& model, const std::string& request,
+                                 const std::function<bool(int variable)>& binVariableHasData, std::string* error) {
+  Node root;
+  if (!ParseRequest(request, "ManageProductData", &root, error)) return -kRequestRefused;
+  const std::string function = root.TextAt("Function/Name");
+  if (function != "Add") {
+    *error = "ManageProductData function '" + function + "' is not supported";
+    return -kRequestRefused;
+  }
+  const std::string qpdClass = root.TextAt("QPDClass/Name");
+  const std::string userCode = root.TextAt("Usercode");
+  const std::string familyKey = root.TextAt("Productfamilykey");
+  if (qpdClass.empty() || userCode.empty() || familyKey.empty()) {
+    *error = "ManageProductData request needs QPDClass/Name, Usercode and Productfamilykey";
+    return -kRequestRefused;
+  }
+  // The product's source: a file, or a binary variable that holds the database's bytes.
+  std::string fileName, source;
+  bool fromVariable = false;
+  for (const Node& child : root.children) {
+    if (!EqualsNoCase(child.name, "QPD")) continue;
+    if (const Node* file = child.Child("Filename")) fileName = file->text, source = file->text;
+    if (const Node* variable = child.Child("binvar")) {
+      const int number = std::atoi(variable->text.c_str());
+      if (!binVariableHasData || !binVariableHasData(number)) {
+        *error = "Binary variable " + variable->text + " holds no data";
+        return -kRequestRefused;
+      }
+      fromVariable = true;
+      if (source.empty()) source = "binvar:" + variable->text;
+    }
+  }
+  if (fileName.empty() && !fromVariable) {
+    *error = "ManageProductData request names no QPD file or binary variable";
+    return -kRequestRefused;
+  }
+  if (!fileName.empty()) {
+    if (int result = CheckProductInDatabase(fileName, qpdClass, familyKey, error)) return -result;
+  }
+
+  Node product("Part");
+  product.SetTextAt("Usercode", userCode);
+  product.SetTextAt("Productfamilykey", familyKey);
+  const std::string productKey = root.TextAt("Productkey").empty() ? familyKey : root.TextAt("Productkey");
+  product.SetTextAt("ProductKey", productKey);
+  product.SetTextAt("ProductCode", root.TextAt("Productcode").empty() ? productKey : root.TextAt("Productcode"));
+  product.SetTextAt("QPD", source);
+
+  Node* productClass = nullptr;
+  for (Node& child : model.project.children)
+    if (EqualsNoCase(child.name, "QPDClass") && child.TextAt("Name") == qpdClass) productClass = &child;
+  if (!productClass) {
+    model.project.children.emplace_back("QPDClass");
+    productClass = &model.project.children.back();
+    productClass->SetTextAt("Name", qpdClass);
+  }
+  for (Node& existing : productClass->children) {
+    if (EqualsNoCase(existing.name, "Part") && existing.TextAt("Usercode") == userCode) {
+      existing = std::move(product);
+      return 0;
+    }
+  }
+  productClass->children.push_back(std::move(product));
+  return 0;
+}
+
+}  // namespace vexor
