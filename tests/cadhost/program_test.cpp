@@ -1,0 +1,112 @@
+// The cadhost program run as a real process with script files.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cadhost_process.h"
+
+namespace {
+
+using cadhost_test::RunCadhost;
+using cadhost_test::TempFolder;
+
+const std::string kFixtureApp = std::string(CADHOST_FIXTURE_DIR) + "/FixtureApp.arx";
+
+TEST(CadhostProgram, ScriptTranscriptIsExactlyWhatWasPrinted) {
+  TempFolder folder;
+  const auto run = RunCadhost(folder.path(),
+                              {"frage", "y", "2", "1,2,3", "hi there", "_frage", "ASKALL", "^C", "nosuch", "^C", "",
+                               "QUIT", "frage"},
+                              {"--load", kFixtureApp});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.output,
+            "fixture: message 1\n"
+            "Command: frage\n"
+            "Continue? [Yes/No]: y\n"
+            "kword RTNORM Yes\n"
+            "Real: 2\n"
+            "real RTNORM 2\n"
+            "Point: 1,2,3\n"
+            "point RTNORM 1,2,3\n"
+            "Text: hi there\n"
+            "text RTNORM [hi there]\n"
+            "Command: _frage\n"
+            "Unknown command \"_FRAGE\".\n"
+            "Command: ASKALL\n"
+            "Continue? [Yes/No]: *Cancel*\n"
+            "kword RTCAN -\n"
+            "command cancelled\n"
+            "Command: nosuch\n"
+            "Unknown command \"NOSUCH\".\n"
+            "Command: *Cancel*\n"
+            "Command: \n"
+            "Command: QUIT\n"
+            "fixture: message 2\n");
+}
+
+TEST(CadhostProgram, ScriptEndingInsideAPromptEndsTheCommandAsEscape) {
+  TempFolder folder;
+  const auto run = RunCadhost(folder.path(), {"askall", "n"}, {"--load", kFixtureApp});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.output,
+            "fixture: message 1\n"
+            "Command: askall\n"
+            "Continue? [Yes/No]: n\n"
+            "kword RTNORM No\n"
+            "Real: *Cancel*\n"
+            "real RTCAN 0\n"
+            "command cancelled\n"
+            "Command: \n"
+            "fixture: message 2\n");
+}
+
+TEST(CadhostProgram, BadModulesAreReportedAndTheSessionGoesOn) {
+  TempFolder folder;
+  cadhost_test::WriteFile(folder.path() + "/Text.arx", "not a library\n");
+  const std::string noEntry = std::string(CADHOST_FIXTURE_DIR) + "/NoEntry.arx";
+  const auto run = RunCadhost(folder.path(), {"arx", "load", folder.path() + "/Missing.arx", "arx", "?"},
+                              {"--load", folder.path() + "/Text.arx", "--load", noEntry, "--load", kFixtureApp});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_NE(run.output.find("cannot load \"" + folder.path() + "/Text.arx\""), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("\"" + noEntry + "\" is not an application"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("cannot load \"" + folder.path() + "/Missing.arx\""), std::string::npos) << run.output;
+  // Only the good application is loaded.
+  EXPECT_NE(run.output.find("\nFixtureApp.arx - unlocked\n"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("NoEntry.arx -"), std::string::npos) << run.output;
+}
+
+TEST(CadhostProgram, ArxListsAndUnloadsApplications) {
+  TempFolder folder;
+  const auto run = RunCadhost(folder.path(),
+                              {"arx", "c", "arx", "u", "FixtureApp.arx", "arx", "commands", "frage", "arx", "u",
+                               "FixtureApp.arx"},
+                              {"--load", kFixtureApp});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_NE(run.output.find("FIXTURE_CMDS: AskAll (Frage)\nACAD: ARX (ARX)\nACAD: QUIT (QUIT)\n"), std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("fixture: message 2\nFixtureApp.arx successfully unloaded.\n"), std::string::npos);
+  EXPECT_NE(run.output.find("commands\nACAD: ARX (ARX)\nACAD: QUIT (QUIT)\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("Unknown command \"FRAGE\"."), std::string::npos);
+  EXPECT_NE(run.output.find("\"FixtureApp.arx\" is not loaded"), std::string::npos);
+}
+
+TEST(CadhostProgram, BadArgumentsAreRefusedWithAReason) {
+  TempFolder folder;
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "unknown argument \"--bogus\""},
+      {{"--load"}, "--load needs MODULE"},
+      {{"--release", "21"}, "--release takes 22 or 23"},
+  };
+  for (const Case& c : cases) {
+    const auto run = RunCadhost(folder.path(), {}, c.arguments);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.errors.find(c.reason), std::string::npos) << run.errors;
+    EXPECT_EQ(run.output, "");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+// The plug-in modules in real cadhost sessions: start-up, command and service, the release loader's menu.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cadhost_process.h"
+
+namespace {
+
+using cadhost_test::RunCadhost;
+using cadhost_test::TempFolder;
+
+const std::string kDeploy = BRONDEL_DEPLOY_DIR;
+const std::string kMenuFolder = "/Brondel/Brondel Vexor plugin for AutoCAD";
+const std::string kStartupLine = "\nBrondel Vexor plugin successfully loaded.\n";
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(MainModule, RegistersOnLoadAndRemovesOnUnload) {
+  TempFolder folder;
+  const auto run = RunCadhost(folder.path(),
+                              {"arx", "?", "arx", "services", "BRONSIL", "arx", "unload", "Brondel_R23_x64.arx",
+                               "bronsil", "arx", "services"},
+                              {"--load", kDeploy + "/Brondel_R23_x64.arx"});
+  EXPECT_EQ(run.exitCode, 0);
+  // The start-up line stands on a line of its own, before the first prompt.
+  EXPECT_EQ(run.output.rfind(kStartupLine + "Command: ", 0), 0u) << run.output;
+  EXPECT_TRUE(Has(run.output, "\nBrondel_R23_x64.arx - unlocked, MDI-aware\n")) << run.output;
+  EXPECT_TRUE(Has(run.output, "services\nBRON\nCommand: BRONSIL\nCommand: arx")) << run.output;
+  EXPECT_TRUE(Has(run.output, "Brondel_R23_x64.arx successfully unloaded.\nCommand: bronsil\n"
+                              "Unknown command \"BRONSIL\".\n"))
+      << run.output;
+  EXPECT_TRUE(Has(run.output, "services\nCommand: \n")) << run.output;
+}
+
+// A deployment folder of the 2018 release: loader, plug-in, the two libraries; the menu where asked.
+struct Deployment {
+  TempFolder root;
+  std::string deploy = root.path() + "/Deploy";
+  std::string programData = root.path() + "/ProgramData";
+
+  explicit Deployment(bool withGeometryLibrary = true) {
+    cadhost_test::MakeFolders(deploy);
+    cadhost_test::MakeFolders(programData);
+    for (const char* file : {"Brondel_Load_R22_x64.arx", "Brondel_R22_x64.arx", "Qbase640.dll", "Vivev640.dll"}) {
+      if (!withGeometryLibrary && std::string(file) == "Vivev640.dll") continue;
+      cadhost_test::CopyFile(kDeploy + "/" + file, deploy + "/" + file);
+    }
+  }
+  void MenuBesideLoader() { cadhost_test::CopyFile(kDeploy + "/BrondelVexo.cuix", deploy + "/BrondelVexo.cuix"); }
+  void MenuInProgramData() {
+    cadhost_test::MakeFolders(programData + kMenuFolder);
+    cadhost_test::CopyFile(kDeploy + "/BrondelVexo.cuix", programData + kMenuFolder + "/BrondelVexo.cuix");
+  }
+  std::string Loader() const { return deploy + "/Brondel_Load_R22_x64.arx"; }
+};
+
+const char* kLoaderLines =
+    "module: Qbase640.dll\n"
+    "module: Vivev640.dll\n"
+    "module: Brondel_R22_x64.arx\n"
+    "\nBrondel Vexor plugin successfully loaded.\n"  // the plug-in's own start-up line
+    "\nBrondel Vexor plugin successfully loaded.\n";
+
+TEST(Loader, LoadsLibrariesPluginAndTheMenuFromProgramDataFirst) {
+  Deployment d;
+  d.MenuInProgramData();
+  d.MenuBesideLoader();
+  const auto run = RunCadhost(d.root.path(), {"arx", "menus", "bronsil", "arx", "?"}, {"--load", d.Loader()},
+                              {{"PROGRAMDATA", d.programData}});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.output.rfind(std::string(kLoaderLines) + "Command: ", 0), 0u) << run.output;
+  // One copy, from the application-data folder; the folder beside the loader is not tried.
+  EXPECT_TRUE(Has(run.output, "menus\n" + d.programData +
+                                  "\\Brondel\\Brondel Vexor plugin for AutoCAD\\BrondelVexo.cuix\nCommand: "))
+      << run.output;
+  EXPECT_FALSE(Has(run.output, "Unknown command")) << run.output;
+  EXPECT_TRUE(Has(run.output, "Brondel_Load_R22_x64.arx - unlocked, MDI-aware\n"
+                              "Brondel_R22_x64.arx - unlocked, MDI-aware\n"))
+      << run.output;
+}
+
+TEST(Loader, MenuOnlyBesideTheLoaderOrNowhere) {
+  for (bool beside : {true, false}) {
+    SCOPED_TRACE(beside ? "beside the loader" : "nowhere");
+    Deployment d;
+    if (beside) d.MenuBesideLoader();
+    const auto run =
+        RunCadhost(d.root.path(), {"arx", "menus"}, {"--load", d.Loader()}, {{"PROGRAMDATA", d.programData}});
+    EXPECT_EQ(run.output.rfind(std::string(kLoaderLines), 0), 0u) << "no menu message: " << run.output;
+    const std::string listing = beside ? d.deploy + "\\BrondelVexo.cuix\n" : std::string();
+    EXPECT_TRUE(Has(run.output, "menus\n" + listing + "Command: ")) << run.output;
+  }
+}
+
+TEST(Loader, ProgramDataNotSetFallsBackBesideTheLoader) {
+  Deployment d;
+  d.MenuBesideLoader();
+  const auto run = RunCadhost(d.root.path(), {"arx", "menus"}, {"--load", d.Loader()}, {{"PROGRAMDATA", ""}});
+  EXPECT_TRUE(Has(run.output, "menus\n" + d.deploy + "\\BrondelVexo.cuix\nCommand: ")) << run.output;
+}
+
+TEST(Loader, LoadedTwiceKeepsOneMenuAndUnloadingItKeepsTheCommand) {
+  Deployment d;
+  d.MenuInProgramData();
+  const auto run = RunCadhost(d.root.path(),
+                              {"arx", "unload", "Brondel_Load_R22_x64.arx", "bronsil", "arx", "load", d.Loader(),
+                               "arx", "menus", "arx", "?"},
+                              {"--load", d.Loader()}, {{"PROGRAMDATA", d.programData}});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(Has(run.output, "Brondel_Load_R22_x64.arx successfully unloaded.\nCommand: bronsil\nCommand: arx"))
+      << run.output;
+  EXPECT_FALSE(Has(run.output, "Unknown command")) << run.output;
+  // The second start: the libraries again, the plug-in counts as loaded and says nothing more.
+  EXPECT_TRUE(Has(run.output, d.Loader() + "\nmodule: Qbase640.dll\nmodule: Vivev640.dll\n"
+                                           "module: Brondel_R22_x64.arx\n" + kStartupLine + "Command: "))
+      << run.output;
+  EXPECT_TRUE(Has(run.output, "menus\n" + d.programData +
+                                  "\\Brondel\\Brondel Vexor plugin for AutoCAD\\BrondelVexo.cuix\nCommand: "))
+      << "exactly one copy: " << run.output;
+}
+
+TEST(Loader, MissingGeometryLibraryStopsTheStartUp) {
+  Deployment d(/*withGeometryLibrary=*/false);
+  const auto run = RunCadhost(d.root.path(), {"bronsil", "arx", "?"}, {"--load", d.Loader()},
+                              {{"PROGRAMDATA", d.programData}});
+  std::string upper = d.deploy;
+  for (char& c : upper) c = static_cast<char>(::toupper(static_cast<unsigned char>(c)));
+  EXPECT_EQ(run.output.rfind("module: Qbase640.dll\n"
+                             "module: Vivev640.dll\n"
+                             "Error: 126 - cannot load dll-module <" + upper + "\\VIVEV640.DLL>\n"
+                             "Errors in modules - Application not loaded\n"
+                             "Command: bronsil\n"
+                             "Unknown command \"BRONSIL\".\n",
+                             0),
+            0u)
+      << run.output;
+  EXPECT_TRUE(Has(run.output, "?\nBrondel_Load_R22_x64.arx - unlocked, MDI-aware\nCommand: ")) << run.output;
+}
+
+}  // namespace
