@@ -16,3 +16,5 @@
 #include "platform/win/library.h"
 #include "platform/win/current_directory.h"
 #include "platform/win/critical_section.h"
+#include "platform/win/window.h"
+#include "platform/win/folders.h"
