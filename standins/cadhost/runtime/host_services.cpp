@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cadhost/host_settings.h"
+#include "platform/win/window.h"
 
 namespace acad {
 namespace {
@@ -35,16 +36,18 @@ HostServices& Services() {
   return *services;
 }
 
-// The main window is no real window here; its handle only has to be unique and stable.
-char mainWindowTag;
-
 }  // namespace
 
 AcDbHostApplicationServices::~AcDbHostApplicationServices() = default;
 
 AcDbHostApplicationServices* acdbHostApplicationServices() { return &Services(); }
 
-void* adsw_acadMainWnd() { return &mainWindowTag; }
+// The main window is an entry of the process's window table, so that dialogs and message boxes can be owned
+// by it and centred on it. It is made on first use and lives as long as the process.
+void* adsw_acadMainWnd() {
+  static win::HWND window = win::CreateWindowExA(0, "cadhost", "cadhost", 0, 0, 0, 1600, 900, nullptr);
+  return window;
+}
 
 }  // namespace acad
 
