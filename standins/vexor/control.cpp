@@ -24,7 +24,7 @@ void ApplyRegistrations() {
   com::UnregisterProgID(kVexorProgId);
   Revoke(s.drawingCookie);
   Revoke(s.vexorCookie);
-  if (!s.running) return;
+  if (!s.running || s.faults.notRunning) return;
   if (!s.faults.drawingNotInstalled) com::RegisterProgID(kDrawingProgId, kDrawingClsid);
   if (!s.faults.vexorNotInstalled) com::RegisterProgID(kVexorProgId, kVexorClsid);
   if (!s.faults.drawingNotRunning) com::RegisterActiveObject(s.drawingObject, kDrawingClsid, 0, &s.drawingCookie);
@@ -107,7 +107,6 @@ void ClearFaults() {
 bool ApplyFaultSpec(const std::string& spec, std::string* error) {
   Faults faults = State().faults;
   std::map<std::string, MethodFault> methodFaults = State().methodFaults;
-  bool stop = false;
   std::istringstream items(spec);
   std::string item;
   while (std::getline(items, item, ',')) {
@@ -116,7 +115,7 @@ bool ApplyFaultSpec(const std::string& spec, std::string* error) {
     const std::string key = item.substr(0, eq);
     const std::string value = eq == std::string::npos ? std::string() : item.substr(eq + 1);
     bool ok = true;
-    if (item == "not-running") stop = true;
+    if (item == "not-running") faults.notRunning = true;
     else if (item == "drawing-not-installed") faults.drawingNotInstalled = true;
     else if (item == "drawing-not-running") faults.drawingNotRunning = true;
     else if (item == "no-drawing-interface") faults.noDrawingInterface = true;
@@ -154,7 +153,6 @@ bool ApplyFaultSpec(const std::string& spec, std::string* error) {
   }
   State().methodFaults = methodFaults;
   SetFaults(faults);
-  if (stop) Stop();
   return true;
 }
 

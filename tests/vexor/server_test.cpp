@@ -260,6 +260,11 @@ TEST_F(VexorServer, InterfaceFaultsRefuseTheInterface) {
   vexor::SetFaults(faults);
   EXPECT_EQ(Running(u"VexoComSrv.Vexor"), nullptr);
   faults = {};
+  faults.notRunning = true;
+  vexor::SetFaults(faults);
+  EXPECT_EQ(Running(u"VexoComSrv.Drawing"), nullptr);
+  EXPECT_EQ(Running(u"VexoComSrv.Vexor"), nullptr);
+  faults = {};
   faults.drawingNotInstalled = true;
   vexor::SetFaults(faults);
   com::CLSID clsid;

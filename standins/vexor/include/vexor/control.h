@@ -37,6 +37,7 @@ void SetModelHooks(ModelHooks hooks);
 
 // Failures of the binding and of the host's state. Applied at once when running, and at every Start.
 struct Faults {
+  bool notRunning = false;           // nothing registered: the server cannot be reached
   bool drawingNotInstalled = false;  // no ProgID "VexoComSrv.Drawing"
   bool drawingNotRunning = false;    // ProgID, but no running drawing object
   bool noDrawingInterface = false;   // the drawing object refuses IDrawing
