@@ -12,7 +12,10 @@
 #include "cadhost/applications.h"
 #include "cadhost/host_settings.h"
 #include "cadhost/input_source.h"
+#include "cadhost/drawing.h"
+#include "cadhost/drawing_ui.h"
 #include "command_line.h"
+#include "drawing_commands.h"
 #include "options.h"
 
 int main(int argc, char** argv) {
@@ -45,10 +48,21 @@ int main(int argc, char** argv) {
   cadhost::InstallStandardOutput();
   cadhost::SetRelease(options.releaseMajor, options.releaseMinor);
   cadhost::RegisterBuiltinCommands();
+  cadhost::RegisterDrawingCommands();
+  cadhost::InstallCommandLineMessageBoxes();
+  if (!options.drawing.empty() && !cadhost::OpenDrawing(options.drawing, error)) {
+    std::cerr << "cadhost: cannot open the drawing: " << error << "\n";
+    return 2;
+  }
   for (const std::string& module : options.loads) cadhost::LoadApplication(module);
 
   cadhost::RunCommandLine();
+  int status = 0;
+  if (!options.saveDrawing.empty() && !cadhost::SaveDrawing(options.saveDrawing, error)) {
+    std::cerr << "cadhost: the drawing was not saved: " << error << "\n";
+    status = 1;
+  }
   cadhost::UnloadAllApplications();
   std::fflush(stdout);
-  return 0;
+  return status;
 }

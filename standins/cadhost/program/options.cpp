@@ -40,6 +40,10 @@ const std::vector<OptionRow>& Table() {
        [](Options& o, const std::string& v, std::string&) { o.loads.push_back(v); return true; }},
       {"--release", "N", "the host release to play: 23 (2019, default) or 22 (2018)",
        [](Options& o, const std::string& v, std::string& e) { return ParseRelease(v, o, e); }},
+      {"--drawing", "FILE", "open the drawing FILE (with its Vexor model) at start",
+       [](Options& o, const std::string& v, std::string&) { o.drawing = v; return true; }},
+      {"--save-drawing", "FILE", "save the drawing to FILE when the command line ends",
+       [](Options& o, const std::string& v, std::string&) { o.saveDrawing = v; return true; }},
       {"--help", nullptr, "show this text",
        [](Options& o, const std::string&, std::string&) { o.help = true; return true; }},
   };

@@ -12,6 +12,8 @@ struct Options {
   std::vector<std::string> loads;   // --load MODULE (repeatable): applications loaded at start, in order
   int releaseMajor = 23;            // --release 22|23 (or 22.0): the host release played
   int releaseMinor = 0;
+  std::string drawing;              // --drawing FILE: the drawing opened at start (else a new, empty one)
+  std::string saveDrawing;          // --save-drawing FILE: where the drawing is saved when the program ends
   bool help = false;                // --help
 };
 

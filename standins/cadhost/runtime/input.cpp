@@ -20,7 +20,7 @@ struct InputState {
   LineReader reader;
   bool echo = false;
   bool ended = false;
-  std::deque<std::string> pending;
+  std::deque<std::pair<std::string, bool>> pending;  // line, echo
 };
 
 InputState& State() {
@@ -39,7 +39,7 @@ void SetInputReader(LineReader reader, bool echo) {
   state.ended = false;
 }
 
-void QueueInput(const std::string& line) { State().pending.push_back(line); }
+void QueueInput(const std::string& line, bool echo) { State().pending.emplace_back(line, echo); }
 bool HasQueuedInput() { return !State().pending.empty(); }
 bool InputEnded() { return State().ended; }
 
@@ -48,7 +48,8 @@ InputKind NextInput(std::string& line) {
   line.clear();
   bool echo = true;
   if (!state.pending.empty()) {
-    line = state.pending.front();
+    line = state.pending.front().first;
+    echo = state.pending.front().second;
     state.pending.pop_front();
   } else {
     if (state.ended || !state.reader || !state.reader(line)) {

@@ -5,6 +5,8 @@
 
 namespace acad {
 
+class AcDbDatabase;
+
 // Services of the host application as a whole.
 class ACAD_PORT_CLASS AcDbHostApplicationServices {
  public:
@@ -17,6 +19,8 @@ class ACAD_PORT_CLASS AcDbHostApplicationServices {
   // The host's release numbers: 23.0 for the 2019 release, 22.0 for the 2018 release.
   virtual int releaseMajorVersion() const = 0;
   virtual int releaseMinorVersion() const = 0;
+  // The database of the current drawing; null when no drawing is open (acad/database.h).
+  AcDbDatabase* workingDatabase() const;
 };
 
 AcDbHostApplicationServices* acdbHostApplicationServices();

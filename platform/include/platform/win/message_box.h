@@ -24,6 +24,10 @@ inline constexpr UINT MB_ICONINFORMATION = 0x0040;
 inline constexpr UINT MB_DEFBUTTON2 = 0x0100;
 inline constexpr UINT MB_DEFBUTTON3 = 0x0200;
 inline constexpr UINT MB_TYPEMASK = 0x000F;
+inline constexpr UINT MB_ICONMASK = 0x00F0;
+// Modality: the box holds its owner (default), every window of the application's thread, or the system.
+inline constexpr UINT MB_SYSTEMMODAL = 0x1000;
+inline constexpr UINT MB_TASKMODAL = 0x2000;
 
 // Buttons pressed (results).
 inline constexpr int IDOK = 1;

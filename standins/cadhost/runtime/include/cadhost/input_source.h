@@ -15,8 +15,9 @@ using LineReader = std::function<bool(std::string& line)>;
 // Without a reader the input is at its end.
 void SetInputReader(LineReader reader, bool echo);
 
-// Appends a line to the pending queue (first in, first out). Pending lines are always printed as answers.
-void QueueInput(const std::string& line);
+// Appends a line to the pending queue (first in, first out). Pending lines are printed as answers unless
+// queued without echo.
+void QueueInput(const std::string& line, bool echo = true);
 bool HasQueuedInput();
 
 enum class InputKind {
