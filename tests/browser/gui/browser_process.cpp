@@ -1,0 +1,138 @@
+#include "browser_process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+extern char** environ;
+
+namespace browser_test {
+namespace {
+
+std::vector<std::string> MergedEnvironment(const std::map<std::string, std::string>& overrides) {
+  std::map<std::string, std::string> merged;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const char* eq = std::strchr(*entry, '=');
+    if (eq != nullptr) merged[std::string(*entry, static_cast<std::size_t>(eq - *entry))] = eq + 1;
+  }
+  for (const auto& [key, value] : overrides) {
+    if (value.empty()) {
+      merged.erase(key);
+    } else {
+      merged[key] = value;
+    }
+  }
+  std::vector<std::string> result;
+  for (const auto& [key, value] : merged) result.push_back(key + "=" + value);
+  return result;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& texts) {
+  std::vector<char*> pointers;
+  for (std::string& text : texts) pointers.push_back(text.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+// Waits for pid up to timeout; the wait status, or nullopt while it still runs.
+std::optional<int> WaitFor(pid_t pid, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    int status = 0;
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) return status;
+    if (done < 0 || std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+}  // namespace
+
+std::string ProductBrowserPath() { return std::string(BRONDEL_BINARY_DIR) + "/deploy/ProductBrowser_x64.exe"; }
+
+std::optional<std::string> RunTool(const std::vector<std::string>& argv, std::chrono::seconds timeout) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+  std::vector<std::string> args = argv;
+  std::vector<char*> argp = Pointers(args);
+  pid_t pid = -1;
+  const int spawned = posix_spawnp(&pid, argp[0], &actions, nullptr, argp.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  if (spawned != 0) {
+    close(fds[0]);
+    return std::nullopt;
+  }
+  // The tools used here write little; read it all, then wait.
+  fcntl(fds[0], F_SETFL, O_NONBLOCK);
+  std::string output;
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  std::optional<int> status;
+  for (;;) {
+    char buffer[4096];
+    ssize_t got;
+    while ((got = read(fds[0], buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<size_t>(got));
+    status = WaitFor(pid, std::chrono::milliseconds(0));
+    if (status || std::chrono::steady_clock::now() >= deadline) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  char buffer[4096];
+  ssize_t got;
+  while ((got = read(fds[0], buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<size_t>(got));
+  close(fds[0]);
+  if (!status) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return std::nullopt;
+  }
+  if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) return std::nullopt;
+  return output;
+}
+
+BrowserProcess::BrowserProcess(const std::string& commandLine, const std::map<std::string, std::string>& environment,
+                               const std::string& program) {
+  const std::string home = std::string(BRONDEL_BINARY_DIR) + "/tests/browser_gui_home";
+  std::filesystem::create_directories(home + "/runtime");
+  std::filesystem::permissions(home + "/runtime", std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::replace);
+  std::map<std::string, std::string> overrides = {
+      {"XDG_CACHE_HOME", home + "/cache"},
+      {"XDG_DATA_HOME", home + "/data"},
+      {"XDG_CONFIG_HOME", home + "/config"},
+      {"XDG_RUNTIME_DIR", home + "/runtime"},
+  };
+  for (const auto& [key, value] : environment) overrides[key] = value;
+  std::vector<std::string> env = MergedEnvironment(overrides);
+  std::vector<char*> envp = Pointers(env);
+  std::vector<std::string> args = {program, commandLine};
+  std::vector<char*> argp = Pointers(args);
+  if (posix_spawn(&pid_, argp[0], nullptr, nullptr, argp.data(), envp.data()) != 0) pid_ = -1;
+}
+
+BrowserProcess::~BrowserProcess() {
+  if (pid_ > 0 && !exitCode_) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+}
+
+std::optional<int> BrowserProcess::WaitForExit(std::chrono::seconds timeout) {
+  if (exitCode_ || pid_ <= 0) return exitCode_;
+  const std::optional<int> status = WaitFor(pid_, timeout);
+  if (!status) return std::nullopt;
+  exitCode_ = WIFEXITED(*status) ? WEXITSTATUS(*status) : 128 + WTERMSIG(*status);
+  return exitCode_;
+}
+
+bool BrowserProcess::Running() { return pid_ > 0 && !WaitForExit(std::chrono::seconds(0)); }
+
+}  // namespace browser_test

@@ -1,0 +1,45 @@
+// The product browser program started as the plug-in starts it, with its engine's files kept in a folder of
+// the test, and ended by force when a test leaves it running.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace browser_test {
+
+// Path of the program in the deployment folder of this build.
+std::string ProductBrowserPath();
+
+// Runs a program to its end (at most timeout) and gives its standard output; nullopt when it failed to start,
+// ended with a code other than 0 or had to be killed.
+std::optional<std::string> RunTool(const std::vector<std::string>& argv,
+                                   std::chrono::seconds timeout = std::chrono::seconds(30));
+
+class BrowserProcess {
+ public:
+  // Starts program (the deployed product browser unless told otherwise) with one argument, commandLine; environment overrides are applied to this process's
+  // environment (an empty value removes the variable). The engine's cache, data and configuration folders go
+  // to a folder of the build.
+  BrowserProcess(const std::string& commandLine, const std::map<std::string, std::string>& environment = {},
+                 const std::string& program = ProductBrowserPath());
+  ~BrowserProcess();  // kills the program if it is still running
+  BrowserProcess(const BrowserProcess&) = delete;
+  BrowserProcess& operator=(const BrowserProcess&) = delete;
+
+  bool started() const { return pid_ > 0; }
+  // The exit code once the program has ended within timeout (128 + the signal when a signal ended it);
+  // nullopt while it still runs.
+  std::optional<int> WaitForExit(std::chrono::seconds timeout);
+  bool Running();
+
+ private:
+  pid_t pid_ = -1;
+  std::optional<int> exitCode_;
+};
+
+}  // namespace browser_test
