@@ -148,48 +148,78 @@ TEST_F(DurabilityTest, AFullDiskFailsTheSaveAndKeepsEarlierRecords) {
   EXPECT_EQ(SavedKeys(), (std::vector<std::string>{"KEPT", "SMALL"}));
 }
 
-TEST_F(DurabilityTest, AProcessThatEndsWithoutClosingLosesNoSavedRecord) {
+TEST_F(DurabilityTest, AProcessThatEndsWithoutClosingLeavesWhatWasClosedBefore) {
   const int status = RunInChild([this] {
     QBHANDLE database = Open();
-    for (int i = 0; i < 25; ++i) {
-      if (Save(database, "S" + std::to_string(100 + i), SilencerAttributes(i)) != 0) return 1;
+    for (int i = 0; i < 10; ++i) {
+      if (Save(database, "CLOSED" + std::to_string(i), SilencerAttributes(i)) != 0) return 1;
+    }
+    qbclosedatabase(database);
+    database = Open();
+    for (int i = 0; i < 15; ++i) {
+      if (Save(database, "OPEN" + std::to_string(i), SilencerAttributes(i)) != 0) return 2;
     }
     _exit(0);  // no close, no clean-up, as in a crash
   });
   ASSERT_EQ(status, 0);
   EXPECT_EQ(IntegrityCheck(databasePath_), "ok");
-  EXPECT_EQ(SavedKeys().size(), 25u);
+  const std::vector<std::string> keys = SavedKeys();
+  ASSERT_EQ(keys.size(), 10u);
+  for (const std::string& key : keys) EXPECT_EQ(key.rfind("CLOSED", 0), 0u) << key;
 }
 
-TEST_F(DurabilityTest, AKilledWriterLeavesASoundFileWithEveryReportedRecord) {
+TEST_F(DurabilityTest, ALongSessionIsCommittedAlongTheWay) {
+  const int status = RunInChild([this] {
+    QBHANDLE database = Open();
+    for (int i = 0; i < 10; ++i) {  // about 20 MB in all
+      if (Save(database, "BIG" + std::to_string(i), HugeAttributes()) != 0) return 1;
+    }
+    _exit(0);
+  });
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(IntegrityCheck(databasePath_), "ok");
+  const std::size_t kept = SavedKeys().size();
+  EXPECT_GT(kept, 0u) << "gathered changes must not grow without bound";
+  EXPECT_LT(kept, 10u) << "the last changes were never committed";
+}
+
+// A writer that saves batches of records and closes after each is killed at some moment: the file is
+// sound, holds every batch it reported closed, and holds whole batches only.
+TEST_F(DurabilityTest, AKilledWriterLeavesASoundFileWithEveryClosedBatch) {
+  constexpr int kBatch = 20;
   int reports[2];
   ASSERT_EQ(pipe(reports), 0);
   std::fflush(nullptr);
   const pid_t child = fork();
   if (child == 0) {
     close(reports[0]);
-    QBHANDLE database = Open();
-    for (int i = 0;; ++i) {
-      if (Save(database, "K" + std::to_string(100000 + i), SilencerAttributes(i)) != 0) _exit(1);
-      const char saved = 1;
-      if (write(reports[1], &saved, 1) != 1) _exit(2);
+    for (int closed = 0;;) {
+      QBHANDLE database = Open();
+      for (int i = 0; i < kBatch; ++i) {
+        const int n = closed + i;
+        if (Save(database, "K" + std::to_string(100000 + n), SilencerAttributes(n)) != 0) _exit(1);
+      }
+      qbclosedatabase(database);
+      closed += kBatch;
+      if (write(reports[1], &closed, sizeof closed) != sizeof closed) _exit(2);
     }
   }
   close(reports[1]);
-  int reported = 0;
-  char byte;
-  while (reported < 40 && read(reports[0], &byte, 1) == 1) ++reported;
-  kill(child, SIGKILL);  // somewhere inside a save, most likely
+  int closed = 0;
+  int report = 0;
+  while (closed < 200 && read(reports[0], &report, sizeof report) == sizeof report) closed = report;
+  kill(child, SIGKILL);  // somewhere inside a batch or its commit
   int status = 0;
   waitpid(child, &status, 0);
-  while (read(reports[0], &byte, 1) == 1) ++reported;  // saves reported before the kill landed
+  while (read(reports[0], &report, sizeof report) == sizeof report) closed = report;
   close(reports[0]);
   ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped on its own";
 
   EXPECT_EQ(IntegrityCheck(databasePath_), "ok");
-  const std::vector<std::string> keys = SavedKeys();
-  EXPECT_GE(static_cast<int>(keys.size()), reported);
-  EXPECT_LE(static_cast<int>(keys.size()), reported + 1);  // the save under way may have committed
+  const int kept = static_cast<int>(SavedKeys().size());
+  EXPECT_GE(kept, closed);
+  EXPECT_LE(kept, closed + kBatch);  // the batch being closed may have made it
+  EXPECT_EQ(kept % kBatch, 0) << "a batch is committed whole or not at all";
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "qbase/product_database.h"
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
 #include "file_formats.h"
 #include "file_identity.h"
 #include "sqlite_connection.h"
@@ -40,17 +44,14 @@ std::unique_ptr<ProductDatabase> ProductDatabase::Open(const std::string& path, 
   if (!CheckFileIdentity(*connection, kDatabaseApplicationId, "product database", path, error)) return nullptr;
   // SQLite opens a file it may not write for reading only; then so do we.
   const bool effectiveReadOnly = readOnly || connection->read_only();
-  if (!effectiveReadOnly) {
-    // Each save commits on its own; a write-ahead log makes that cheap (no flush to disk per commit) and
-    // still keeps the file consistent after a crash at any moment. The log is folded back on close.
-    std::string detail;
-    if (!connection->Execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;", &detail)) {
-      *error = path + ": cannot prepare the database for writing (" + detail + ")";
-      return nullptr;
-    }
-  }
-  std::unique_ptr<ProductDatabase> database(new ProductDatabase(std::move(connection), effectiveReadOnly));
   std::string detail;
+  // Room for a whole batch in memory, so that gathered pages are written at commit and never earlier.
+  if (!connection->Execute("PRAGMA cache_size = -65536", &detail)) {
+    *error = path + ": " + detail;
+    return nullptr;
+  }
+  std::unique_ptr<ProductDatabase> database(
+      new ProductDatabase(std::move(connection), path, effectiveReadOnly));
   if (!database->PrepareStatements(&detail)) {
     *error = path + " is a damaged product database (" + detail + ")";
     return nullptr;
@@ -58,17 +59,21 @@ std::unique_ptr<ProductDatabase> ProductDatabase::Open(const std::string& path, 
   return database;
 }
 
-ProductDatabase::ProductDatabase(std::unique_ptr<Connection> connection, bool readOnly)
-    : connection_(std::move(connection)), readOnly_(readOnly), statements_(new Statements) {}
+ProductDatabase::ProductDatabase(std::unique_ptr<Connection> connection, std::string path, bool readOnly)
+    : connection_(std::move(connection)), path_(std::move(path)), readOnly_(readOnly), statements_(new Statements) {}
 
 ProductDatabase::~ProductDatabase() {
+  std::string ignored;
+  Close(&ignored);
+}
+
+bool ProductDatabase::Close(std::string* error) {
+  if (closed_) return true;
+  closed_ = true;
+  const bool committed = !InTransaction() || Commit(error);
   statements_.reset();
-  if (!readOnly_) {
-    // Back to a single file: checkpoint the log into the file and remove it. Should this fail (another
-    // connection still reading), SQLite keeps the log and the next open recovers from it.
-    std::string ignored;
-    connection_->Execute("PRAGMA journal_mode = DELETE", &ignored);
-  }
+  connection_.reset();
+  return committed;
 }
 
 bool ProductDatabase::PrepareStatements(std::string* error) {
@@ -88,11 +93,53 @@ bool ProductDatabase::PrepareStatements(std::string* error) {
          s.removeValues.valid() && s.removeRecord.valid() && s.listRecords.valid() && s.keyAt.valid();
 }
 
-bool ProductDatabase::Rollback() {
+bool ProductDatabase::InTransaction() const { return sqlite3_get_autocommit(connection_->handle()) == 0; }
+
+bool ProductDatabase::BeginIfNeeded(std::string* error) {
+  if (InTransaction()) return true;
+  pendingBytes_ = 0;
+  pendingChanges_ = 0;
+  return connection_->Execute("BEGIN IMMEDIATE", error);
+}
+
+bool ProductDatabase::Commit(std::string* error) {
+  const std::uint64_t changes = pendingChanges_;
+  pendingBytes_ = 0;
+  pendingChanges_ = 0;
+  std::string detail;
+  if (connection_->Execute("COMMIT", &detail)) return true;
+  if (InTransaction()) connection_->Execute("ROLLBACK", &detail);
+  *error = "cannot write to " + path_ + " (" + connection_->LastError() + "); " + std::to_string(changes) +
+           " change(s) since the last commit are lost";
+  return false;
+}
+
+void ProductDatabase::UndoChange(std::string* error) {
   std::string ignored;
-  // After some failures SQLite has rolled back on its own already; then there is nothing to undo.
-  if (sqlite3_get_autocommit(connection_->handle())) return true;
-  return connection_->Execute("ROLLBACK", &ignored);
+  if (InTransaction()) {
+    connection_->Execute("ROLLBACK TO change; RELEASE change", &ignored);
+    return;
+  }
+  if (pendingChanges_ > 0) {
+    *error += "; " + std::to_string(pendingChanges_) + " change(s) since the last commit are lost";
+  }
+  pendingBytes_ = 0;
+  pendingChanges_ = 0;
+}
+
+bool ProductDatabase::HasRoomFor(std::uint64_t bytes) const {
+  struct statvfs volume {};
+  if (::statvfs(path_.c_str(), &volume) == 0 &&
+      static_cast<std::uint64_t>(volume.f_bavail) * volume.f_frsize < bytes) {
+    return false;
+  }
+  struct rlimit limit {};
+  if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+    struct stat info {};
+    const std::uint64_t size = ::stat(path_.c_str(), &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+    if (size + bytes > limit.rlim_cur) return false;
+  }
+  return true;
 }
 
 namespace {
@@ -106,16 +153,27 @@ bool StepDone(Statement& statement, Connection& connection, std::string* error) 
   return ok;
 }
 
+std::uint64_t RecordBytes(const Record& record) {
+  std::uint64_t bytes = record.classSymbol.size() + record.key.size();
+  for (const auto& attribute : record.attributes) bytes += attribute.second.bytes.size() + 16;
+  return bytes;
+}
+
 }  // namespace
 
 bool ProductDatabase::Save(const Record& record, std::string* error) {
-  if (readOnly_) {
+  if (readOnly_ || closed_) {
     *error = "the database is open for reading only";
     return false;
   }
-  Statements& s = *statements_;
-  if (!connection_->Execute("BEGIN IMMEDIATE", error)) return false;
+  const std::uint64_t recordBytes = RecordBytes(record);
+  // Short of room: commit what was gathered, then this record on its own, so the save that does not fit
+  // is the one that fails.
+  const bool tight = !HasRoomFor(2 * (pendingBytes_ + recordBytes) + kRoomMargin);
+  if (tight && InTransaction() && !Commit(error)) return false;
+  if (!BeginIfNeeded(error) || !connection_->Execute("SAVEPOINT change", error)) return false;
 
+  Statements& s = *statements_;
   s.addRecord.BindText(1, record.classSymbol).BindText(2, record.key);
   const int rc = s.addRecord.Step();
   s.addRecord.Reset();
@@ -123,49 +181,53 @@ bool ProductDatabase::Save(const Record& record, std::string* error) {
     *error = (rc == SQLITE_CONSTRAINT_UNIQUE)
                  ? "a record of class " + record.classSymbol + " with key " + record.key + " is already there"
                  : connection_->LastError();
-    Rollback();
+    UndoChange(error);
     return false;
   }
   const std::int64_t id = sqlite3_last_insert_rowid(connection_->handle());
   for (const auto& [number, value] : record.attributes) {
     s.addValue.BindInt(1, id).BindInt(2, number).BindInt(3, value.count).BindBlob(4, value.bytes);
     if (!StepDone(s.addValue, *connection_, error)) {
-      Rollback();
+      UndoChange(error);
       return false;
     }
   }
-  if (!connection_->Execute("COMMIT", error)) {
-    Rollback();
+  if (!connection_->Execute("RELEASE change", error)) {
+    UndoChange(error);
     return false;
   }
+  pendingBytes_ += recordBytes;
+  ++pendingChanges_;
+  if (tight || pendingBytes_ >= kBatchBytes) return Commit(error);
   return true;
 }
 
 bool ProductDatabase::Delete(std::string_view classSymbol, std::string_view key, bool* removed,
                              std::string* error) {
   *removed = false;
-  if (readOnly_) {
+  if (readOnly_ || closed_) {
     *error = "the database is open for reading only";
     return false;
   }
   Statements& s = *statements_;
-  if (!connection_->Execute("BEGIN IMMEDIATE", error)) return false;
   s.findRecord.BindText(1, classSymbol).BindText(2, key);
   const int rc = s.findRecord.Step();
   const std::int64_t id = rc == SQLITE_ROW ? s.findRecord.ColumnInt(0) : -1;
   s.findRecord.Reset();
+  if (rc == SQLITE_DONE) return true;  // nothing to remove
   if (rc != SQLITE_ROW) {
-    if (rc != SQLITE_DONE) *error = connection_->LastError();
-    Rollback();
-    return rc == SQLITE_DONE;
+    *error = connection_->LastError();
+    return false;
   }
+  if (!BeginIfNeeded(error) || !connection_->Execute("SAVEPOINT change", error)) return false;
   s.removeValues.BindInt(1, id);
   s.removeRecord.BindInt(1, id);
   if (!StepDone(s.removeValues, *connection_, error) || !StepDone(s.removeRecord, *connection_, error) ||
-      !connection_->Execute("COMMIT", error)) {
-    Rollback();
+      !connection_->Execute("RELEASE change", error)) {
+    UndoChange(error);
     return false;
   }
+  ++pendingChanges_;
   *removed = true;
   return true;
 }
@@ -173,6 +235,10 @@ bool ProductDatabase::Delete(std::string_view classSymbol, std::string_view key,
 bool ProductDatabase::Find(std::string_view classSymbol, std::string_view key, Record* record,
                            std::string* error) {
   error->clear();
+  if (closed_) {
+    *error = "the database is closed";
+    return false;
+  }
   Statements& s = *statements_;
   s.findRecord.BindText(1, classSymbol).BindText(2, key);
   const int rc = s.findRecord.Step();
@@ -203,8 +269,12 @@ bool ProductDatabase::Find(std::string_view classSymbol, std::string_view key, R
 }
 
 bool ProductDatabase::List(std::vector<std::pair<std::string, std::string>>* records, std::string* error) {
-  Statements& s = *statements_;
   records->clear();
+  if (closed_) {
+    *error = "the database is closed";
+    return false;
+  }
+  Statements& s = *statements_;
   int rc;
   while ((rc = s.listRecords.Step()) == SQLITE_ROW) {
     records->emplace_back(s.listRecords.ColumnBytes(0), s.listRecords.ColumnBytes(1));
@@ -220,7 +290,7 @@ bool ProductDatabase::List(std::vector<std::pair<std::string, std::string>>* rec
 bool ProductDatabase::KeyAt(std::string_view classSymbol, std::int64_t index, std::string* key,
                             std::string* error) {
   error->clear();
-  if (index < 0) return false;
+  if (index < 0 || closed_) return false;
   Statements& s = *statements_;
   s.keyAt.BindText(1, classSymbol).BindInt(2, index);
   const int rc = s.keyAt.Step();

@@ -136,8 +136,13 @@ void qbclosedatabase(QBHANDLE database) {
     std::lock_guard<std::mutex> lock(gLock);
     closing = gDatabases.Remove(database);
   }
-  if (!closing) Fail("qbclosedatabase", "not an open database handle");
-  // The file is closed here, outside the lock: folding the log back may take a moment.
+  if (!closing) {
+    Fail("qbclosedatabase", "not an open database handle");
+    return;
+  }
+  // Outside the lock: the last commit may take a moment.
+  std::string error;
+  if (!closing->file->Close(&error)) Fail("qbclosedatabase", error);
 }
 
 namespace {

@@ -1,10 +1,17 @@
 // The database file (".qpd"): records (class symbol, key) and their attribute values.
 //
-// Durability: every Save, and every Delete that removed something, is one SQLite transaction committed
-// before the call returns. While a database is open for writing the file runs with a write-ahead log
-// beside it ("<file>-wal"); closing folds the log back into the file and removes it, so a closed
-// database is one self-contained file. A crash of the process at any moment leaves a consistent file:
-// the next open recovers every committed record from the log.
+// Durability. Saves and deletes of one open database are gathered in a SQLite transaction that is
+// committed (and flushed to disk) when the database is closed, when the changes gathered reach
+// kBatchBytes, and before and after every save while the file system is short of room (less free space,
+// or a smaller file-size limit, than twice the gathered bytes plus kRoomMargin). So:
+//  - every record Save reported saved is in the file once Close has succeeded;
+//  - while room is tight each save is committed on its own, so a full disk fails the save that does not
+//    fit and leaves the file as it was;
+//  - a crash of the process at any moment leaves a consistent file holding what was last committed
+//    (SQLite's rollback journal undoes a commit that was cut short);
+//  - other connections see gathered changes only once they are committed.
+// Should a commit still fail (an I/O error, or room taken by another program meanwhile), the changes
+// gathered since the last commit are lost; the failing call says so.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +30,9 @@ class Statement;
 
 class ProductDatabase {
  public:
+  static constexpr std::uint64_t kBatchBytes = 16u << 20;
+  static constexpr std::uint64_t kRoomMargin = 1u << 20;
+
   // Writes a new, empty database file; fails when the file exists already. A failed creation leaves no
   // file behind.
   static bool Create(const std::string& path, std::string* error);
@@ -37,12 +47,15 @@ class ProductDatabase {
 
   bool read_only() const { return readOnly_; }
 
-  // Adds the record with all its attributes in one transaction. Fails, changing nothing, when a record
-  // of the same class and key exists or the file cannot be written.
+  // Commits what was gathered. The destructor closes too, without telling about a failure.
+  bool Close(std::string* error);
+
+  // Adds the record with all its attributes. Fails, adding nothing, when a record of the same class and
+  // key exists or the file cannot be written.
   bool Save(const Record& record, std::string* error);
 
   // Removes the record of that class and key with its attributes. *removed tells whether there was
-  // one. A failure changes nothing.
+  // one. A failure removes nothing.
   bool Delete(std::string_view classSymbol, std::string_view key, bool* removed, std::string* error);
 
   // Reads the record of that class and key. Returns true and fills *record when it is there; returns
@@ -57,12 +70,22 @@ class ProductDatabase {
   bool KeyAt(std::string_view classSymbol, std::int64_t index, std::string* key, std::string* error);
 
  private:
-  ProductDatabase(std::unique_ptr<Connection> connection, bool readOnly);
+  ProductDatabase(std::unique_ptr<Connection> connection, std::string path, bool readOnly);
   bool PrepareStatements(std::string* error);
-  bool Rollback();
+  bool InTransaction() const;
+  bool BeginIfNeeded(std::string* error);
+  bool Commit(std::string* error);
+  // Undoes the savepoint of the failed change; when SQLite has dropped the whole transaction instead,
+  // adds to *error what was lost with it.
+  void UndoChange(std::string* error);
+  bool HasRoomFor(std::uint64_t bytes) const;
 
   std::unique_ptr<Connection> connection_;
+  std::string path_;
   bool readOnly_;
+  bool closed_ = false;
+  std::uint64_t pendingBytes_ = 0;    // attribute bytes gathered since the last commit
+  std::uint64_t pendingChanges_ = 0;  // saves and deletes gathered since the last commit
   struct Statements;
   std::unique_ptr<Statements> statements_;
 };
