@@ -138,4 +138,21 @@ TEST(Loader, MissingGeometryLibraryStopsTheStartUp) {
   EXPECT_TRUE(Has(run.output, "?\nBrondel_Load_R22_x64.arx - unlocked, MDI-aware\nCommand: ")) << run.output;
 }
 
+TEST(Loader, UnderAnotherFileNameSaysItCannotFindItselfAndLoadsNothing) {
+  Deployment d;
+  cadhost_test::CopyFile(d.Loader(), d.deploy + "/Renamed_Loader.arx");
+  const auto run = RunCadhost(d.root.path(), {"bronsil"}, {"--load", d.deploy + "/Renamed_Loader.arx"},
+                              {{"PROGRAMDATA", d.programData}});
+  // No folder: the rows are looked for at the root of the file system, and the first one fails.
+  EXPECT_EQ(run.output.rfind("Error: Cannot find module handle: Brondel_Load_R22_x64.arx\n"
+                             "module: Qbase640.dll\n"
+                             "Error: 126 - cannot load dll-module <\\QBASE640.DLL>\n"
+                             "Errors in modules - Application not loaded\n"
+                             "Command: bronsil\n"
+                             "Unknown command \"BRONSIL\".\n",
+                             0),
+            0u)
+      << run.output;
+}
+
 }  // namespace

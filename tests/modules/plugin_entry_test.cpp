@@ -94,6 +94,25 @@ TEST(PluginEntry, OtherMessagesAnswerZeroAndChangeNothing) {
   EXPECT_FALSE(acrxServiceIsRegistered(L"BRON"));
 }
 
+TEST(PluginEntry, UnderAnotherFileNameStartsWithoutChangingTheCurrentFolder) {
+  KeepCurrentFolder keep;
+  cadhost_test::TempFolder folder;
+  const std::string renamed = folder.path() + "/Renamed_x64.arx";
+  cadhost_test::CopyFile(std::string(BRONDEL_DEPLOY_DIR) + "/Brondel_R23_x64.arx", renamed);
+  char before[4096];
+  ASSERT_NE(::getcwd(before, sizeof before), nullptr);
+
+  cadhost::PrintCapture capture;
+  ASSERT_EQ(acedArxLoad(cadhost::WideFromUtf8(renamed).c_str()), RTNORM);
+  EXPECT_EQ(capture.text(), "\nBrondel Vexor plugin successfully loaded.\n");
+  char after[4096];
+  ASSERT_NE(::getcwd(after, sizeof after), nullptr);
+  EXPECT_STREQ(after, before);
+  EXPECT_TRUE(CommandKnown(L"BronSIL"));
+  ASSERT_EQ(acedArxUnload(L"Renamed_x64.arx"), RTNORM);
+  EXPECT_FALSE(CommandKnown(L"BronSIL"));
+}
+
 TEST(PluginEntry, MissingLibraryInRowOneFreesRowZeroAndTakesEverythingBack) {
   KeepCurrentFolder keep;
   cadhost_test::TempFolder folder;
