@@ -165,7 +165,11 @@ struct ConfiguratorServer::Impl {
       res.set_content("bytes must be a whole number from 0 to 8 GiB\n", "text/plain");
       return;
     }
-    const std::uint64_t total = zero ? 0 : static_cast<std::uint64_t>(*size);
+    if (zero) {
+      res.set_content("", kBinary);
+      return;
+    }
+    const std::uint64_t total = static_cast<std::uint64_t>(*size);
     auto pattern = std::make_shared<std::vector<char>>(kBlobChunk + 251);
     for (std::size_t i = 0; i < pattern->size(); ++i) (*pattern)[i] = static_cast<char>(i % 251);
     res.set_content_provider(total, kBinary, [pattern](std::size_t offset, std::size_t length, httplib::DataSink& sink) {

@@ -18,3 +18,5 @@
 #include "platform/win/critical_section.h"
 #include "platform/win/window.h"
 #include "platform/win/folders.h"
+#include "platform/win/files.h"
+#include "platform/win/shell.h"
