@@ -45,11 +45,6 @@ std::unique_ptr<ProductDatabase> ProductDatabase::Open(const std::string& path, 
   // SQLite opens a file it may not write for reading only; then so do we.
   const bool effectiveReadOnly = readOnly || connection->read_only();
   std::string detail;
-  // Room for a whole batch in memory, so that gathered pages are written at commit and never earlier.
-  if (!connection->Execute("PRAGMA cache_size = -65536", &detail)) {
-    *error = path + ": " + detail;
-    return nullptr;
-  }
   std::unique_ptr<ProductDatabase> database(
       new ProductDatabase(std::move(connection), path, effectiveReadOnly));
   if (!database->PrepareStatements(&detail)) {

@@ -27,8 +27,7 @@ Statement& Statement::BindInt(int index, std::int64_t value) {
 
 Statement& Statement::BindText(int index, std::string_view text) {
   // A zero-length text must still be a text, not NULL: give SQLite a valid pointer.
-  sqlite3_bind_text64(stmt_, index, text.empty() ? "" : text.data(), text.size(), SQLITE_TRANSIENT,
-                      SQLITE_UTF8);
+  sqlite3_bind_text64(stmt_, index, text.empty() ? "" : text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
   return *this;
 }
 
@@ -36,7 +35,7 @@ Statement& Statement::BindBlob(int index, std::string_view bytes) {
   if (bytes.empty()) {
     sqlite3_bind_zeroblob(stmt_, index, 0);
   } else {
-    sqlite3_bind_blob64(stmt_, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
+    sqlite3_bind_blob64(stmt_, index, bytes.data(), bytes.size(), SQLITE_STATIC);
   }
   return *this;
 }

@@ -23,7 +23,8 @@ class Statement {
 
   bool valid() const { return stmt_ != nullptr; }
 
-  // Bind by 1-based position. Texts and blobs are copied by SQLite.
+  // Bind by 1-based position. Texts and blobs are not copied: their bytes must stay as they are until
+  // Reset, which every caller runs right after the Step.
   Statement& BindInt(int index, std::int64_t value);
   Statement& BindText(int index, std::string_view text);
   Statement& BindBlob(int index, std::string_view bytes);

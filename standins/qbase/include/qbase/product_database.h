@@ -10,7 +10,8 @@
 //  - a crash of the process at any moment leaves a consistent file holding what was last committed
 //    (SQLite's rollback journal undoes a commit that was cut short);
 //  - other connections see gathered changes only once they are committed.
-// Should a commit still fail (an I/O error, or room taken by another program meanwhile), the changes
+// Pages of a large batch may reach the file before its commit; SQLite's journal keeps them undoable.
+// Should writing still fail (an I/O error, or room taken by another program meanwhile), the changes
 // gathered since the last commit are lost; the failing call says so.
 #pragma once
 
