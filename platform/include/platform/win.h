@@ -20,3 +20,4 @@
 #include "platform/win/folders.h"
 #include "platform/win/files.h"
 #include "platform/win/shell.h"
+#include "platform/win/cursor.h"

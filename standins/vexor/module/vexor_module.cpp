@@ -15,7 +15,9 @@
 #include "platform/acad/print.h"
 #include "platform/acad/registry.h"
 #include "platform/acad/types.h"
+#include "drawing_link.h"
 #include "vexor/control.h"
+#include "vexosilx.h"
 
 #define VEXOR_MODULE_EXPORT __attribute__((visibility("default")))
 
@@ -23,6 +25,7 @@ namespace {
 
 const wchar_t* const kCommandGroup = L"VEXOR_STANDIN";
 const wchar_t* const kSaveCommand = L"VEXOSAVEMODEL";
+const wchar_t* const kInsertSilencerCommand = L"VEXOSILX";
 
 std::wstring Wide(const std::string& utf8) {
   // Messages here are ASCII apart from file names; bytes above 0x7F are shown one by one.
@@ -96,13 +99,22 @@ extern "C" VEXOR_MODULE_EXPORT acad::AcRx::AppRetCode acrxEntryPoint(acad::AcRx:
   switch (message) {
     case acad::AcRx::kInitAppMsg:
       if (!StartApplication()) return acad::AcRx::kRetError;
-      if (acad::AcEdCommandStack* stack = CommandStack())
+      if (std::string error; !vexor_drawing::Attach(error)) {
+        Say(error);
+        vexor::Stop();
+        return acad::AcRx::kRetError;
+      }
+      if (acad::AcEdCommandStack* stack = CommandStack()) {
         stack->addCommand(kCommandGroup, kSaveCommand, kSaveCommand, acad::ACRX_CMD::MODAL, &SaveModelCommand);
+        stack->addCommand(kCommandGroup, kInsertSilencerCommand, kInsertSilencerCommand, acad::ACRX_CMD::MODAL,
+                          &vexor_drawing::InsertSilencerCommand);
+      }
       acad::acrxUnlockApplication(packet);
       return acad::AcRx::kRetOK;
     case acad::AcRx::kUnloadAppMsg:
       if (const char* path = std::getenv("VEXOR_SAVE_MODEL"); path && *path && vexor::IsRunning()) SaveModel(path);
       if (acad::AcEdCommandStack* stack = CommandStack()) stack->removeGroup(kCommandGroup);
+      vexor_drawing::Detach();
       vexor::Stop();
       return acad::AcRx::kRetOK;
     default:
