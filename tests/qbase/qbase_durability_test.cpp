@@ -177,8 +177,9 @@ TEST_F(DurabilityTest, ALongSessionIsCommittedAlongTheWay) {
     _exit(0);
   });
   ASSERT_EQ(status, 0);
-  EXPECT_EQ(IntegrityCheck(databasePath_), "ok");
+  // The first to open the file after the crash is a reader.
   const std::size_t kept = SavedKeys().size();
+  EXPECT_EQ(IntegrityCheck(databasePath_), "ok");
   EXPECT_GT(kept, 0u) << "gathered changes must not grow without bound";
   EXPECT_LT(kept, 10u) << "the last changes were never committed";
 }

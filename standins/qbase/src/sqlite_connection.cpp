@@ -1,6 +1,7 @@
 #include "sqlite_connection.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <utility>
 
@@ -78,9 +79,13 @@ std::unique_ptr<Connection> Connection::Open(const std::string& path, Mode mode,
       return nullptr;
     }
   }
+  // A reader that may write the file opens it for writing and is held to reading by query_only: after
+  // a writer crashed, the first connection must roll back the writer's journal, and a connection opened
+  // read-only cannot.
+  const bool readerThatMayWrite = mode == Mode::kReadOnly && ::access(path.c_str(), W_OK) == 0;
   int flags = SQLITE_OPEN_NOMUTEX;
   switch (mode) {
-    case Mode::kReadOnly: flags |= SQLITE_OPEN_READONLY; break;
+    case Mode::kReadOnly: flags |= readerThatMayWrite ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY; break;
     case Mode::kReadWrite: flags |= SQLITE_OPEN_READWRITE; break;
     case Mode::kCreate: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
   }
@@ -94,6 +99,7 @@ std::unique_ptr<Connection> Connection::Open(const std::string& path, Mode mode,
   sqlite3_extended_result_codes(db, 1);
   // Another process may hold the file briefly (a reader while we write): wait a little, not forever.
   sqlite3_busy_timeout(db, 2000);
+  if (readerThatMayWrite) sqlite3_exec(db, "PRAGMA query_only = 1", nullptr, nullptr, nullptr);
   return std::unique_ptr<Connection>(new Connection(db));
 }
 
