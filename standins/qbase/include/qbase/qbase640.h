@@ -64,13 +64,14 @@ QBASE_API int ddq_classsymboltoID(QBHANDLE dictionary, const char* symbol, QBCLA
  * not of this library. */
 QBASE_API QBHANDLE qbopendatabase(const char* dictionaryPath, const char* databasePath, int flags);
 
-/* Closes a database handle. Every record that qbsaverec reported saved is in the file when this
- * returns. An invalid or already closed handle is ignored. Records still held stay valid for reading
- * and release but can no longer be saved. */
+/* Closes a database handle and commits its changes: every record that qbsaverec reported saved is in
+ * the file when this returns (should the final write fail, qblasterror tells what was lost). An
+ * invalid or already closed handle is ignored. Records still held stay valid for reading and release
+ * but can no longer be saved. */
 QBASE_API void qbclosedatabase(QBHANDLE database);
 
-/* Removes the record of the class *classId with the given key, if there is one. A missing record,
- * and any failure, leave the file as it was; there is no result. */
+/* Removes the record of the class *classId with the given key, if there is one; committed like a
+ * save. A missing record, and any failure, remove nothing; there is no result. */
 QBASE_API void qbdeleterec(QBHANDLE database, const QBCLASSID* classId, const char* key);
 
 /* Starts a new record of the class *classId with the given key, in memory only; nothing reaches the
@@ -91,8 +92,12 @@ QBASE_API void qbinsertatt(QBHANDLE database, QBRECORD* record, int16_t number, 
 /* Writes a record made by qbcreaterec to the database. Returns 0 when the record is saved, a negative
  * value when it is not: handle not open or read-only, record null, read by qbfindrec, already saved,
  * made on another database, marked bad by qbinsertatt, a record of the same class and key already in
- * the file (delete it first with qbdeleterec), or the file could not be written. A failed save leaves
- * the file as it was. The record stays owned by the caller either way. */
+ * the database (delete it first with qbdeleterec), or the file could not be written. A failed save
+ * changes nothing. The record stays owned by the caller either way.
+ * Saves are gathered and committed at the latest by qbclosedatabase (earlier when they grow large or
+ * the disk is short of room, see docs/qbase.md); this handle sees them at once, other handles and
+ * programs once they are committed. A crash of the process never leaves a damaged file, but loses the
+ * saves since the last commit. */
 QBASE_API int16_t qbsaverec(QBHANDLE database, QBRECORD record);
 
 /* Reads the record of the class named `classSymbol` with the given key, with all its attributes.
