@@ -62,11 +62,11 @@ class DurabilityTest : public ::testing::Test {
     return keys;
   }
 
-  // A record far bigger than the sample: every text attribute filled to 30000 characters.
-  static std::vector<SampleAttribute> HugeAttributes() {
+  // A record far bigger than the sample: `texts` text attributes (at most 65) of 30000 characters each.
+  static std::vector<SampleAttribute> HugeAttributes(std::size_t texts = 65) {
     std::vector<SampleAttribute> attributes;
     for (const SampleAttribute& a : SilencerAttributes(1)) {
-      if (a.number >= 8500) attributes.push_back({a.number, 30000, std::string(30000, 'w')});
+      if (a.number >= 8500 && attributes.size() < texts) attributes.push_back({a.number, 30000, std::string(30000, 'w')});
     }
     return attributes;
   }
@@ -131,14 +131,15 @@ TEST_F(DurabilityTest, AFullDiskFailsTheSaveAndKeepsEarlierRecords) {
   ASSERT_EQ(Save(writer, "KEPT", SilencerAttributes(1)), 0);
   qbclosedatabase(writer);
 
-  // The child may not grow any file beyond 256 KiB: the huge record (about 2 MB) cannot be written.
+  // The child may not grow any file beyond 256 KiB: the big record (600 KB, small enough to be held in
+  // memory until a commit) cannot be written, the small one can.
   const int status = RunInChild([this] {
     signal(SIGXFSZ, SIG_IGN);
     struct rlimit limit = {256 * 1024, 256 * 1024};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
     QBHANDLE database = Open();
     if (database < 0) return 11;
-    if (Save(database, "HUGE", HugeAttributes()) >= 0) return 12;
+    if (Save(database, "HUGE", HugeAttributes(20)) >= 0) return 12;
     if (Save(database, "SMALL", SilencerAttributes(2)) != 0) return 13;  // room enough for this one
     qbclosedatabase(database);
     return 0;

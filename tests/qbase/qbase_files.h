@@ -30,4 +30,7 @@ void WriteFile(const std::string& path, const std::string& bytes);
 // "ok" when SQLite finds the file sound, else its complaint.
 std::string IntegrityCheck(const std::string& path);
 
+// The single integer a query gives on the file, or -1.
+long long QueryInt(const std::string& path, const char* sql);
+
 }  // namespace qbase_test

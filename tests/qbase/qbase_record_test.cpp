@@ -107,6 +107,11 @@ TEST_F(RecordTest, DeleteThenCreateReplacesTheRecord) {
   ExpectRecordEquals(found, SilencerAttributes(2));
   EXPECT_EQ(qbgetattcount(found, 1651), -1) << "nothing of the replaced record may survive";
   qbreleaserec(found);
+  qbclosedatabase(database_);
+  database_ = -1;
+  EXPECT_EQ(QueryInt(folder_.Database(), "SELECT count(*) FROM attribute_values"),
+            static_cast<long long>(SilencerAttributes(2).size()))
+      << "the replaced record's values are gone from the file";
 }
 
 TEST_F(RecordTest, ASaveNeverReplacesAnExistingRecordSilently) {
