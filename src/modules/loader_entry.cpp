@@ -4,7 +4,8 @@
 #include <cstring>
 #include <cwchar>
 
-#include "command_line_print.h"
+#include "support/caught_exception.h"
+#include "support/diagnostics.h"
 #include "module_export.h"
 #include "module_table.h"
 #include "platform/acad/app.h"
@@ -18,7 +19,6 @@ constexpr const char* kLoaderFileName = "Brondel_Load_R22_x64.arx";
 constexpr const wchar_t* kMenuFileName = L"BrondelVexo.cuix";
 constexpr const wchar_t* kMenuFolder = L"Brondel\\Brondel Vexor plugin for AutoCAD";
 constexpr const char* kProgramDataVariable = "PROGRAMDATA";
-constexpr const char* kProductTitle = "Brondel Vexor plugin";
 constexpr std::size_t kPathLength = 260;
 
 ModuleEntry moduleTable[] = {
@@ -63,13 +63,13 @@ int InitLoader() {
   char folder[kPathLength] = {};
   win::HMODULE module = win::GetModuleHandleA(kLoaderFileName);
   if (module == nullptr) {
-    PrintModuleMessage("Error: Cannot find module handle: %s\n", kLoaderFileName);
+    support::PrintToCommandLine("Error: Cannot find module handle: %s\n", kLoaderFileName);
   } else {
     const win::DWORD length = win::GetModuleFileNameA(module, folder, sizeof folder);
     if (length == 0 || length >= sizeof folder) {
       std::memset(folder, 0, sizeof folder);
-      PrintModuleMessage("Error: Cannot get modulename: %s\n", kLoaderFileName);
-      PrintModuleMessage("Error: Cannot find module handle: %s\n", kLoaderFileName);
+      support::PrintToCommandLine("Error: Cannot get modulename: %s\n", kLoaderFileName);
+      support::PrintToCommandLine("Error: Cannot find module handle: %s\n", kLoaderFileName);
     } else {
       CutAtLastSeparator(folder);
     }
@@ -78,14 +78,14 @@ int InitLoader() {
   LoadMenu(folder);
 
   for (int i = 0; i < kActiveModuleCount; ++i) {
-    PrintModuleMessage("module: %s\n", moduleTable[i].name);
+    support::PrintToCommandLine("module: %s\n", moduleTable[i].name);
     if (LoadModule(moduleTable[i], folder) != 0) {
-      PrintModuleMessage("Errors in modules - Application not loaded\n");
+      support::PrintToCommandLine("Errors in modules - Application not loaded\n");
       UnloadModules(Table());
       return -1;
     }
   }
-  PrintModuleMessage("\n%s successfully loaded.\n", kProductTitle);
+  support::PrintToCommandLine("\n%s successfully loaded.\n", support::kProductTitle);
   return 0;
 }
 

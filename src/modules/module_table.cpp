@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "command_line_print.h"
+#include "support/diagnostics.h"
 #include "platform/acad/app.h"
 #include "platform/win/codepage.h"
 #include "platform/win/error.h"
@@ -36,12 +36,14 @@ int LoadModule(ModuleEntry& entry, const char* folder) {
 
   if (std::strstr(path, kApplicationMark) != nullptr) {
     if (acad::acedArxLoad(WideFromAnsi(path).c_str()) > 0) return 0;
-    PrintModuleMessage("Error: %d - cannot load arx-module: %s\n", static_cast<int>(win::GetLastError()), path);
+    support::PrintToCommandLine("Error: %d - cannot load arx-module: %s\n", static_cast<int>(win::GetLastError()),
+                                path);
     return -2;
   }
   entry.handle = win::LoadLibraryA(path);
   if (entry.handle == nullptr) {
-    PrintModuleMessage("Error: %d - cannot load dll-module <%s>\n", static_cast<int>(win::GetLastError()), path);
+    support::PrintToCommandLine("Error: %d - cannot load dll-module <%s>\n", static_cast<int>(win::GetLastError()),
+                                path);
     return -1;
   }
   return 0;

@@ -4,7 +4,8 @@
 #include <string>
 
 #include "bronsil_command.h"
-#include "command_line_print.h"
+#include "support/caught_exception.h"
+#include "support/diagnostics.h"
 #include "platform/acad/registry.h"
 #include "platform/win/codepage.h"
 #include "platform/win/current_directory.h"
@@ -46,13 +47,13 @@ int InitApplication(ModuleTable table) {
   win::SetCurrentDirectoryA(folder);
   for (int i = 0; i < table.activeCount; ++i) {
     if (LoadModule(table.rows[i], folder) != 0) {
-      PrintModuleMessage("Errors in modules - Application not loaded\n");
-      PrintModuleMessage("Module not loaded: %d\n", i);
+      support::PrintToCommandLine("Errors in modules - Application not loaded\n");
+      support::PrintToCommandLine("Module not loaded: %d\n", i);
       UnloadModules(table);
       return -1;
     }
   }
-  PrintModuleMessage("\n%s successfully loaded.\n", kProductTitle);
+  support::PrintToCommandLine("\n%s successfully loaded.\n", support::kProductTitle);
   return 0;
 }
 

@@ -7,7 +7,6 @@
 #define BRONDEL_PLUGIN_FILE_NAME "Brondel_R23_x64.arx"
 #endif
 
-inline constexpr const char* kProductTitle = "Brondel Vexor plugin";
 inline constexpr const char* kPluginFileName = BRONDEL_PLUGIN_FILE_NAME;
 inline constexpr const char* kCommandGroupName = "BRON_CMDS";
 inline constexpr const wchar_t* kCommandName = L"BronSIL";

@@ -25,6 +25,12 @@ TEST(ModuleExports, EachModuleExportsItsSurfaceOnly) {
       {"Brondel_Load_R22_x64.arx", {"acrxEntryPoint", "acrxGetApiVersion"}, inner},
   };
   for (auto& module : modules) module.present.insert(module.present.end(), pmutex.begin(), pmutex.end());
+  // The plug-in's C services and no-value constants, for other modules of the host.
+  const std::vector<const char*> services = {"gwGmalloc",  "gwGrealloc",      "gwGfree",     "gwGmallocH",
+                                             "gwclip_has_data", "gwclip_copy", "gwclip_paste", "gwgetsubstring",
+                                             "NULLBYTE",   "NULLSHORT",       "NULLLONG",    "NULLFLOAT",
+                                             "NULLDOUBLE"};
+  for (int i : {0, 1}) modules[i].present.insert(modules[i].present.end(), services.begin(), services.end());
   // The loader offers no services of the plug-in.
   modules[2].absent.insert(modules[2].absent.end(), {"gwGmalloc", "gwclip_copy", "NULLLONG", "NULLDOUBLE"});
 
