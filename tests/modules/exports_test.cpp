@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/utilities.h"
+
 namespace {
 
 struct ModuleExports {
@@ -40,6 +42,25 @@ TEST(ModuleExports, EachModuleExportsItsSurfaceOnly) {
     ASSERT_NE(handle, nullptr) << ::dlerror();
     for (const char* name : module.present) EXPECT_NE(::dlsym(handle, name), nullptr) << name;
     for (const char* name : module.absent) EXPECT_EQ(::dlsym(handle, name), nullptr) << name;
+    ::dlclose(handle);
+  }
+}
+
+TEST(ModuleVersions, EachDeliverableCarriesItsProductVersion) {
+  struct Case {
+    const char* file;
+    const char* version;
+  };
+  const Case cases[] = {
+      {"Brondel_R23_x64.arx", "2019.6.1"},
+      {"Brondel_R22_x64.arx", "2019.6.1"},
+      {"Brondel_Load_R22_x64.arx", "2019.6.1"},
+      {"Vivev640.dll", "6.4"},
+  };
+  for (const Case& c : cases) {
+    void* handle = ::dlopen((std::string(BRONDEL_DEPLOY_DIR) + "/" + c.file).c_str(), RTLD_LAZY | RTLD_LOCAL);
+    ASSERT_NE(handle, nullptr) << ::dlerror();
+    EXPECT_EQ(support::GetModuleVersionText(c.file), c.version) << c.file;
     ::dlclose(handle);
   }
 }
