@@ -1,5 +1,8 @@
-// The handler of "BronSIL". The silencer command flow plugs in here; until it is built, the command is
-// registered and does nothing.
+// The handler of "BronSIL". Until the workflow library is built, the command is registered and does nothing.
 #include "bronsil_command.h"
 
-void BronSILCommand() {}
+void BronSILCommand() {
+#ifdef BRONDEL_HAVE_WORKFLOW
+  BronSilencer();
+#endif
+}

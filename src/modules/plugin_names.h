@@ -11,5 +11,7 @@ inline constexpr const char* kPluginFileName = BRONDEL_PLUGIN_FILE_NAME;
 inline constexpr const char* kCommandGroupName = "BRON_CMDS";
 inline constexpr const wchar_t* kCommandName = L"BronSIL";
 inline constexpr const char* kServiceName = "BRON";
-// Registered application under which the drawing utilities keep their extended data.
-inline constexpr const char* kRegisteredAppName = "BRON";
+
+// The file name of the module this code is linked into, for code built once for both configurations (the
+// workflow finds the module's folder and version by it).
+const char* PluginModuleFileName();

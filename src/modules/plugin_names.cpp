@@ -1,0 +1,3 @@
+#include "plugin_names.h"
+
+const char* PluginModuleFileName() { return kPluginFileName; }
