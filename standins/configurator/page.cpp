@@ -24,6 +24,7 @@ table { border-collapse: collapse; width: 100%; background: #fff; font-size: 13p
 th, td { border: 1px solid #d5dce3; padding: 5px 7px; text-align: right; }
 th { background: #e8edf2; font-weight: 600; }
 td.text, th.text { text-align: left; }
+td.text b { white-space: nowrap; }
 tr.outside td { color: #8a96a3; }
 tr.chosen td { background: #e6f2e6; }
 .warn { color: #b9770e; font-size: 12px; }
