@@ -19,7 +19,24 @@ struct ProductDatabase::Statements {
   Statement removeRecord;
   Statement listRecords;
   Statement keyAt;
+  // Every save and delete runs in a savepoint of its own, so a failed one is undone alone.
+  Statement savepoint;
+  Statement release;
+  Statement rollbackTo;
 };
+
+namespace {
+
+// Runs a statement that returns no rows; resets it either way.
+bool StepDone(Statement& statement, Connection& connection, std::string* error) {
+  const int rc = statement.Step();
+  const bool ok = rc == SQLITE_DONE;
+  if (!ok) *error = connection.LastError();
+  statement.Reset();
+  return ok;
+}
+
+}  // namespace
 
 bool ProductDatabase::Create(const std::string& path, std::string* error) {
   bool written = false;
@@ -84,8 +101,12 @@ bool ProductDatabase::PrepareStatements(std::string* error) {
   s.removeRecord = c.Prepare("DELETE FROM records WHERE id = ?1", error);
   s.listRecords = c.Prepare("SELECT class, key FROM records ORDER BY class, key", error);
   s.keyAt = c.Prepare("SELECT key FROM records WHERE class = ?1 ORDER BY key LIMIT 1 OFFSET ?2", error);
+  s.savepoint = c.Prepare("SAVEPOINT change", error);
+  s.release = c.Prepare("RELEASE change", error);
+  s.rollbackTo = c.Prepare("ROLLBACK TO change", error);
   return s.addRecord.valid() && s.addValue.valid() && s.findRecord.valid() && s.readValues.valid() &&
-         s.removeValues.valid() && s.removeRecord.valid() && s.listRecords.valid() && s.keyAt.valid();
+         s.removeValues.valid() && s.removeRecord.valid() && s.listRecords.valid() && s.keyAt.valid() &&
+         s.savepoint.valid() && s.release.valid() && s.rollbackTo.valid();
 }
 
 bool ProductDatabase::InTransaction() const { return sqlite3_get_autocommit(connection_->handle()) == 0; }
@@ -112,7 +133,8 @@ bool ProductDatabase::Commit(std::string* error) {
 void ProductDatabase::UndoChange(std::string* error) {
   std::string ignored;
   if (InTransaction()) {
-    connection_->Execute("ROLLBACK TO change; RELEASE change", &ignored);
+    StepDone(statements_->rollbackTo, *connection_, &ignored);
+    StepDone(statements_->release, *connection_, &ignored);
     return;
   }
   if (pendingChanges_ > 0) {
@@ -139,15 +161,6 @@ bool ProductDatabase::HasRoomFor(std::uint64_t bytes) const {
 
 namespace {
 
-// Runs a statement that returns no rows; resets it either way.
-bool StepDone(Statement& statement, Connection& connection, std::string* error) {
-  const int rc = statement.Step();
-  const bool ok = rc == SQLITE_DONE;
-  if (!ok) *error = connection.LastError();
-  statement.Reset();
-  return ok;
-}
-
 std::uint64_t RecordBytes(const Record& record) {
   std::uint64_t bytes = record.classSymbol.size() + record.key.size();
   for (const auto& attribute : record.attributes) bytes += attribute.second.bytes.size() + 16;
@@ -166,9 +179,9 @@ bool ProductDatabase::Save(const Record& record, std::string* error) {
   // is the one that fails.
   const bool tight = !HasRoomFor(2 * (pendingBytes_ + recordBytes) + kRoomMargin);
   if (tight && InTransaction() && !Commit(error)) return false;
-  if (!BeginIfNeeded(error) || !connection_->Execute("SAVEPOINT change", error)) return false;
-
   Statements& s = *statements_;
+  if (!BeginIfNeeded(error) || !StepDone(s.savepoint, *connection_, error)) return false;
+
   s.addRecord.BindText(1, record.classSymbol).BindText(2, record.key);
   const int rc = s.addRecord.Step();
   s.addRecord.Reset();
@@ -187,7 +200,7 @@ bool ProductDatabase::Save(const Record& record, std::string* error) {
       return false;
     }
   }
-  if (!connection_->Execute("RELEASE change", error)) {
+  if (!StepDone(s.release, *connection_, error)) {
     UndoChange(error);
     return false;
   }
@@ -214,11 +227,11 @@ bool ProductDatabase::Delete(std::string_view classSymbol, std::string_view key,
     *error = connection_->LastError();
     return false;
   }
-  if (!BeginIfNeeded(error) || !connection_->Execute("SAVEPOINT change", error)) return false;
+  if (!BeginIfNeeded(error) || !StepDone(s.savepoint, *connection_, error)) return false;
   s.removeValues.BindInt(1, id);
   s.removeRecord.BindInt(1, id);
   if (!StepDone(s.removeValues, *connection_, error) || !StepDone(s.removeRecord, *connection_, error) ||
-      !connection_->Execute("RELEASE change", error)) {
+      !StepDone(s.release, *connection_, error)) {
     UndoChange(error);
     return false;
   }
