@@ -149,6 +149,27 @@ TEST_F(DurabilityTest, AFullDiskFailsTheSaveAndKeepsEarlierRecords) {
   EXPECT_EQ(SavedKeys(), (std::vector<std::string>{"KEPT", "SMALL"}));
 }
 
+// With room for a few records more, saves are gathered; the big save that no longer fits must not take
+// the gathered ones down with it.
+TEST_F(DurabilityTest, AFullDiskKeepsTheSavesGatheredBeforeTheOneThatFails) {
+  const int status = RunInChild([this] {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = {2 << 20, 2 << 20};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
+    QBHANDLE database = Open();
+    if (database < 0) return 11;
+    for (int i = 0; i < 5; ++i) {
+      if (Save(database, "SMALL" + std::to_string(i), SilencerAttributes(i)) != 0) return 12;
+    }
+    if (Save(database, "HUGE", HugeAttributes()) >= 0) return 13;
+    qbclosedatabase(database);
+    return 0;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(IntegrityCheck(databasePath_), "ok");
+  EXPECT_EQ(SavedKeys(), (std::vector<std::string>{"SMALL0", "SMALL1", "SMALL2", "SMALL3", "SMALL4"}));
+}
+
 TEST_F(DurabilityTest, AProcessThatEndsWithoutClosingLeavesWhatWasClosedBefore) {
   const int status = RunInChild([this] {
     QBHANDLE database = Open();
