@@ -46,23 +46,23 @@ bool HasSound(const double* bands) {
 }
 
 void AddSound(RequestDocument& doc, const char* format, const double* b) {
-  doc.AddFormat(format, b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7]);
+  doc.AppendFormat(format, b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7]);
 }
 
 void AddConnection(RequestDocument& doc, const StubConnection& connection) {
   const bool rectangular = connection.height >= kMinRectangularHeight;
-  doc.Add("<Connection>");
+  doc.Append("<Connection>");
   doc.AddPosition(connection.position);
   doc.AddDirection(connection.direction);
   doc.AddNormal(connection.normal);
-  doc.AddFormat("<Shape><ID>%d</ID></Shape>", rectangular ? 1 : 0);
+  doc.AppendFormat("<Shape><ID>%d</ID></Shape>", rectangular ? 1 : 0);
   // Sizes are whole millimetres to the host: cut, not rounded.
   if (rectangular)
-    doc.AddFormat("<Width>%d</Width><Height>%d</Height>", static_cast<int>(connection.size),
+    doc.AppendFormat("<Width>%d</Width><Height>%d</Height>", static_cast<int>(connection.size),
                   static_cast<int>(connection.height));
   else
-    doc.AddFormat("<Diameter>%d</Diameter>", static_cast<int>(connection.size));
-  doc.Add("</Connection>");
+    doc.AppendFormat("<Diameter>%d</Diameter>", static_cast<int>(connection.size));
+  doc.Append("</Connection>");
 }
 
 }  // namespace
@@ -74,45 +74,45 @@ std::string ConnectionStubRequest(const char* functionName, const char* parentPa
                                   const double* soundAttenuation, const std::vector<StubConnection>& connections) {
   const char* function = functionName ? functionName : "";
   RequestDocument doc;
-  doc.Add("<CreateConnectionStub>");
+  doc.Append("<CreateConnectionStub>");
   doc.AddText("<Function><Name>%s</Name></Function>", function);
   if (parentPartId != nullptr && *parentPartId != '\0') doc.AddText("<ParentPart>%s</ParentPart>", parentPartId);
-  doc.AddFormat("<System><ID>%d</ID><Type><ID>%d</ID></Type></System>", systemId, systemTypeId);
+  doc.AppendFormat("<System><ID>%d</ID><Type><ID>%d</ID></Type></System>", systemId, systemTypeId);
   if (customPartType != nullptr && *customPartType != '\0')
     doc.AddText("<CustomPartType>%s</CustomPartType>", customPartType);
 
   if (IsOneOf(function, {kTerminalDevice, kRadiator, kHeatingDevice, kWaterDevice})) {
     // Water devices may carry any flow; the others are held to what the host can size.
     if (std::strcmp(function, kWaterDevice) != 0) airFlow = Limit(airFlow, kMinAirFlow, kMaxAirFlow);
-    if (airFlow >= kMinAirFlow) doc.AddFormat("<Qv_Set><ls>%f</ls></Qv_Set>", airFlow);
+    if (airFlow >= kMinAirFlow) doc.AppendFormat("<Qv_Set><ls>%f</ls></Qv_Set>", airFlow);
   }
 
   if (IsOneOf(function, {kDuctworkRoot, kFan, kPipeworkRoot, kPump, kTerminalDevice, kRadiator, kHotColdWaterJoint,
                          kHotCircWaterJoint, kHeatingDevice, kWaterDevice, kNbranch, kComponent})) {
     if (IsOneOf(function, {kTerminalDevice, kRadiator, kHeatingDevice}))
       pressureDrop = Limit(pressureDrop, kMinPressureDrop, kMaxPressureDrop);
-    if (pressureDrop > kMinPressureDrop) doc.AddFormat("<dp_Set><Pa>%f</Pa></dp_Set>", pressureDrop);
+    if (pressureDrop > kMinPressureDrop) doc.AppendFormat("<dp_Set><Pa>%f</Pa></dp_Set>", pressureDrop);
   }
 
   if (IsOneOf(function, {kDuctworkRoot, kFan, kPipeworkRoot, kPump, kHotColdWaterJoint, kHotCircWaterJoint, kNbranch,
                          kComponent}) &&
       curveAirFlow > kMinAirFlow && curvePressureDrop > kMinPressureDrop) {
-    doc.AddFormat("<DpCurve><Qv><ls>%f</ls></Qv><dp><Pa>%f</Pa></dp></DpCurve>",
+    doc.AppendFormat("<DpCurve><Qv><ls>%f</ls></Qv><dp><Pa>%f</Pa></dp></DpCurve>",
                   Limit(curveAirFlow, kMinAirFlow, kMaxAirFlow),
                   Limit(curvePressureDrop, kMinPressureDrop, kMaxPressureDrop));
   }
 
   if (std::strcmp(function, kRadiator) == 0 && heatingPower > kMinHeatingPower)
-    doc.AddFormat("<P_Heating><W>%f</W></P_Heating>", Limit(heatingPower, kMinHeatingPower, kMaxHeatingPower));
+    doc.AppendFormat("<P_Heating><W>%f</W></P_Heating>", Limit(heatingPower, kMinHeatingPower, kMaxHeatingPower));
 
   if (IsOneOf(function, {kDuctworkRoot, kFan, kNbranch, kComponent}) && HasSound(soundGeneration))
     AddSound(doc, "<Sound><Generation><dB>%f %f %f %f %f %f %f %f</dB></Generation></Sound>", soundGeneration);
   if (IsOneOf(function, {kNbranch, kComponent}) && HasSound(soundAttenuation))
     AddSound(doc, "<Sound><Attenuation><dB>%f %f %f %f %f %f %f %f</dB></Attenuation></Sound>", soundAttenuation);
 
-  doc.Add("<Connections>");
+  doc.Append("<Connections>");
   for (const StubConnection& connection : connections) AddConnection(doc, connection);
-  doc.Add("</Connections>");
-  doc.Add("</CreateConnectionStub>");
+  doc.Append("</Connections>");
+  doc.Append("</CreateConnectionStub>");
   return doc.Text();
 }

@@ -44,19 +44,19 @@ std::string ManifoldRequest(int systemId, int systemTypeId, const acad::AcGePoin
                             const acad::AcGeVector3d& direction, const acad::AcGeVector3d& normal,
                             const char* shape) {
   RequestDocument doc;
-  doc.Add(kCreatePartOpen);
-  doc.Add(kPartOpen);
-  doc.Add("<Type><Define>EWAPART_MANIFOLD</Define></Type>");
-  doc.Add(kSystemOpen);
-  doc.AddFormat(kIdTemplate, systemId);
-  doc.AddFormat(kTypeIdTemplate, systemTypeId);
-  doc.Add(kSystemClose);
+  doc.Append(kCreatePartOpen);
+  doc.Append(kPartOpen);
+  doc.Append("<Type><Define>EWAPART_MANIFOLD</Define></Type>");
+  doc.Append(kSystemOpen);
+  doc.AppendFormat(kIdTemplate, systemId);
+  doc.AppendFormat(kTypeIdTemplate, systemTypeId);
+  doc.Append(kSystemClose);
   doc.AddPosition(position);
   doc.AddDirection(direction);
   doc.AddNormal(normal);
   doc.AddText("<Geometry><Shape>%s</Shape></Geometry>", shape);
-  doc.Add(kPartClose);
-  doc.Add(kCreatePartClose);
+  doc.Append(kPartClose);
+  doc.Append(kCreatePartClose);
   return doc.Text();
 }
 
@@ -65,19 +65,19 @@ std::string ConnectedDeviceRequest(const char* qpdClass, const char* typeDefine,
                                    const acad::AcGePoint3d& position, const acad::AcGeVector3d& direction,
                                    const acad::AcGeVector3d& normal, const char* connectedPartId) {
   RequestDocument doc;
-  doc.Add(kCreatePartOpen);
+  doc.Append(kCreatePartOpen);
   AddProduct(doc, qpdClass, userCode, productFamilyKey, productKey);
-  doc.Add(kPartOpen);
+  doc.Append(kPartOpen);
   doc.AddText(kTypeDefineTemplate, typeDefine);
   // The host reads these three in this order for devices placed on a part.
   doc.AddPosition(position);
   doc.AddNormal(normal);
   doc.AddDirection(direction);
-  doc.Add("<Connection>");
+  doc.Append("<Connection>");
   doc.AddText(kConnectedToTemplate, connectedPartId);
-  doc.Add("</Connection>");
-  doc.Add(kPartClose);
-  doc.Add(kCreatePartClose);
+  doc.Append("</Connection>");
+  doc.Append(kPartClose);
+  doc.Append(kCreatePartClose);
   return doc.Text();
 }
 
@@ -88,32 +88,32 @@ std::string RadiatorRequest(const char* qpdClass, const char* userCode, const ch
                             bool filled, bool drawValve, const char* valveUserCode,
                             const char* valveProductFamilyKey, const char* valveProductKey) {
   RequestDocument doc;
-  doc.Add(kCreatePartOpen);
+  doc.Append(kCreatePartOpen);
   AddProduct(doc, qpdClass, userCode, productFamilyKey, productKey);
-  doc.Add(kPartOpen);
-  doc.Add("<Type><Define>EWAPART_RADIATOR</Define></Type>");
-  doc.AddFormat(kSystemIdTemplate, systemId);
+  doc.Append(kPartOpen);
+  doc.Append("<Type><Define>EWAPART_RADIATOR</Define></Type>");
+  doc.AppendFormat(kSystemIdTemplate, systemId);
   doc.AddPosition(position);
   doc.AddDirection(direction);
   doc.AddNormal(normal);
-  doc.AddFormat("<Width>%d</Width>", width);
-  doc.AddFormat("<Height>%d</Height>", height);
-  doc.AddFormat("<P_Heating><W>%f</W></P_Heating>",
+  doc.AppendFormat("<Width>%d</Width>", width);
+  doc.AppendFormat("<Height>%d</Height>", height);
+  doc.AppendFormat("<P_Heating><W>%f</W></P_Heating>",
                 std::min(std::max(heatingPower, kMinHeatingPower), kMaxHeatingPower));
-  doc.Add(kPartClose);
-  doc.AddFormat("<ConnectionSize>%d</ConnectionSize>", connectionSize);
-  doc.AddFormat("<Filled>%d</Filled>", filled ? 1 : 0);
-  doc.AddFormat("<Inlet><ID>%d</ID></Inlet>", inletId);
-  doc.AddFormat("<Outlet><ID>%d</ID></Outlet>", outletId);
+  doc.Append(kPartClose);
+  doc.AppendFormat("<ConnectionSize>%d</ConnectionSize>", connectionSize);
+  doc.AppendFormat("<Filled>%d</Filled>", filled ? 1 : 0);
+  doc.AppendFormat("<Inlet><ID>%d</ID></Inlet>", inletId);
+  doc.AppendFormat("<Outlet><ID>%d</ID></Outlet>", outletId);
   if (IsGiven(valveUserCode) && IsGiven(valveProductFamilyKey) && IsGiven(valveProductKey)) {
-    doc.AddFormat("<DrawValve>%d</DrawValve>", drawValve ? 1 : 0);
-    doc.Add("<Valve>");
+    doc.AppendFormat("<DrawValve>%d</DrawValve>", drawValve ? 1 : 0);
+    doc.Append("<Valve>");
     doc.AddText(kUsercodeTemplate, valveUserCode);
     doc.AddText(kProductfamilykeyTemplate, valveProductFamilyKey);
     doc.AddText(kProductkeyTemplate, valveProductKey);
-    doc.Add("</Valve>");
+    doc.Append("</Valve>");
   }
-  doc.Add(kCreatePartClose);
+  doc.Append(kCreatePartClose);
   return doc.Text();
 }
 
@@ -123,19 +123,19 @@ std::string AirTerminalDeviceRequest(const char* qpdClass, const char* userCode,
                                      const acad::AcGeVector3d& normal, double airFlow, int grilleAngle,
                                      int collarLength) {
   RequestDocument doc;
-  doc.Add(kCreatePartOpen);
+  doc.Append(kCreatePartOpen);
   AddProduct(doc, qpdClass, userCode, productFamilyKey, productKey);
-  doc.Add(kPartOpen);
+  doc.Append(kPartOpen);
   doc.AddText(kTypeDefineTemplate, typeDefine);
-  doc.AddFormat(kSystemIdTemplate, systemId);
+  doc.AppendFormat(kSystemIdTemplate, systemId);
   doc.AddPosition(position);
   doc.AddDirection(direction);
   doc.AddNormal(normal);
-  doc.AddFormat("<qv_set><ls>%f</ls></qv_set>", airFlow);
-  if (grilleAngle > 0) doc.AddFormat("<GrilleAngle>%d</GrilleAngle>", grilleAngle);
-  if (collarLength > 0) doc.AddFormat("<CollarLength>%d</CollarLength>", collarLength);
-  doc.Add(kPartClose);
-  doc.Add(kCreatePartClose);
+  doc.AppendFormat("<qv_set><ls>%f</ls></qv_set>", airFlow);
+  if (grilleAngle > 0) doc.AppendFormat("<GrilleAngle>%d</GrilleAngle>", grilleAngle);
+  if (collarLength > 0) doc.AppendFormat("<CollarLength>%d</CollarLength>", collarLength);
+  doc.Append(kPartClose);
+  doc.Append(kCreatePartClose);
   return doc.Text();
 }
 
@@ -151,52 +151,52 @@ std::string PipeRequest(const char* connection1, const char* connection2, int sy
                         double bendCoefficient, bool locked, int hostVersion) {
   const char* const connectionTemplate = "<Connection>%s</Connection>";
   RequestDocument doc;
-  doc.Add(kCreatePartOpen);
-  doc.Add(kPartOpen);
-  doc.Add("<Type><Define>EWAPART_DUCT</Define></Type>");
+  doc.Append(kCreatePartOpen);
+  doc.Append(kPartOpen);
+  doc.Append("<Type><Define>EWAPART_DUCT</Define></Type>");
   // The connection texts are pipe end markup, not caller text.
-  doc.AddFormat(connectionTemplate, connection1 ? connection1 : "");
-  doc.AddFormat(connectionTemplate, connection2 ? connection2 : "");
-  doc.Add(kSystemOpen);
-  doc.AddFormat(kIdTemplate, systemId);
-  doc.AddFormat(kTypeIdTemplate, systemTypeId);
-  doc.Add(kSystemClose);
+  doc.AppendFormat(connectionTemplate, connection1 ? connection1 : "");
+  doc.AppendFormat(connectionTemplate, connection2 ? connection2 : "");
+  doc.Append(kSystemOpen);
+  doc.AppendFormat(kIdTemplate, systemId);
+  doc.AppendFormat(kTypeIdTemplate, systemTypeId);
+  doc.Append(kSystemClose);
   doc.AddNormal(normal);
   doc.AddText("<Serie><ID>%s</ID></Serie>", seriesId);
-  doc.AddFormat("<Shape><ID>%d</ID></Shape>", 0);
-  doc.AddFormat("<Diameter>%f</Diameter>", diameter);
+  doc.AppendFormat("<Shape><ID>%d</ID></Shape>", 0);
+  doc.AppendFormat("<Diameter>%f</Diameter>", diameter);
   if (bendCoefficient != 0.0) {
     // Older hosts name the same coefficient after the radius.
-    doc.AddFormat(hostVersion >= kLdCoefficientMinVersion ? "<Bend><LDCoefficient>%f</LDCoefficient></Bend>"
+    doc.AppendFormat(hostVersion >= kLdCoefficientMinVersion ? "<Bend><LDCoefficient>%f</LDCoefficient></Bend>"
                                                           : "<Bend><RDCoefficient>%f</RDCoefficient></Bend>",
                   bendCoefficient);
   }
-  if (locked) doc.Add("<Locked><Size>1</Size></Locked>");
-  doc.Add(kPartClose);
-  doc.Add(kCreatePartClose);
+  if (locked) doc.Append("<Locked><Size>1</Size></Locked>");
+  doc.Append(kPartClose);
+  doc.Append(kCreatePartClose);
   return doc.Text();
 }
 
 std::string LinetypeDefinitionText(const char* layerName) {
   RequestDocument doc;
   const char* const linetypeClose = "</Linetype>";
-  doc.Add("<Linetypedef>");
-  doc.Add("<Linetype id=\"1\">");
+  doc.Append("<Linetypedef>");
+  doc.Append("<Linetype id=\"1\">");
   doc.AddText(kLayerTemplate, layerName);
-  doc.Add("<Color>red</Color>");
-  doc.Add(linetypeClose);
-  doc.Add("<Linetype id=\"2\">");
+  doc.Append("<Color>red</Color>");
+  doc.Append(linetypeClose);
+  doc.Append("<Linetype id=\"2\">");
   doc.AddText(kLayerTemplate, layerName);
-  doc.Add("<Color>green</Color>");
-  doc.Add(linetypeClose);
-  doc.Add("<Linetype id=\"3\">");
+  doc.Append("<Color>green</Color>");
+  doc.Append(linetypeClose);
+  doc.Append("<Linetype id=\"3\">");
   doc.AddText(kLayerTemplate, layerName);
-  doc.Add("<Color>blue</Color>");
-  doc.Add(linetypeClose);
-  doc.Add("<Linetype id=\"4\">");
+  doc.Append("<Color>blue</Color>");
+  doc.Append(linetypeClose);
+  doc.Append("<Linetype id=\"4\">");
   doc.AddText(kLayerTemplate, layerName);
-  doc.Add(linetypeClose);
-  doc.Add("</Linetypedef>");
+  doc.Append(linetypeClose);
+  doc.Append("</Linetypedef>");
   return doc.Text();
 }
 
@@ -204,10 +204,10 @@ std::string CustomObjectRequest(int systemId, const acad::AcGePoint3d& position,
                                 const acad::AcGeVector3d& direction, const acad::AcGeVector3d& normal,
                                 const char* customPartType, const char* productCode, const char* layerName) {
   RequestDocument doc;
-  doc.Add(kCreatePartOpen);
-  doc.Add(kPartOpen);
-  doc.Add("<Type><Define>EWAPART_CUSTOM</Define></Type>");
-  doc.AddFormat(kSystemIdTemplate, systemId);
+  doc.Append(kCreatePartOpen);
+  doc.Append(kPartOpen);
+  doc.Append("<Type><Define>EWAPART_CUSTOM</Define></Type>");
+  doc.AppendFormat(kSystemIdTemplate, systemId);
   doc.AddPosition(position);
   doc.AddDirection(direction);
   doc.AddNormal(normal);
@@ -215,7 +215,7 @@ std::string CustomObjectRequest(int systemId, const acad::AcGePoint3d& position,
   doc.AddText("<CustomPartType>%s</CustomPartType>", IsGiven(customPartType) ? customPartType : kSpecialType);
   doc.AddText("<ifcClassType>%s</ifcClassType>", IsGiven(productCode) ? productCode : kSpecialType);
   doc.AddText("<Geometry><Layer><Name>%s</Name></Layer></Geometry>", layerName);
-  doc.Add(kPartClose);
-  doc.Add(kCreatePartClose);
+  doc.Append(kPartClose);
+  doc.Append(kCreatePartClose);
   return doc.Text();
 }
