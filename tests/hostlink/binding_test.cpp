@@ -1,0 +1,115 @@
+#include <cstring>
+
+#include "hostlink_fixture.h"
+#include "vexo_com_srv.h"
+
+namespace {
+
+TEST_F(HostLinkTest, BindsTheRunningServerAndReleasesItAgain) {
+  ASSERT_EQ(link.Initialize(), 0);
+  EXPECT_TRUE(link.IsBound());
+  EXPECT_GT(vexor::ClientReferences(), 0);
+  EXPECT_EQ(link.GetVexorVersion(), 20191001);
+  EXPECT_EQ(link.Uninitialize(), 0);
+  EXPECT_FALSE(link.IsBound());
+  EXPECT_EQ(vexor::ClientReferences(), 0);
+  EXPECT_EQ(link.GetVexorVersion(), 0);
+}
+
+TEST_F(HostLinkTest, EachBindingStepFailsWithItsTextAndReleasesWhatItHeld) {
+  struct Case {
+    bool vexor::Faults::*fault;
+    const char* text;
+  } cases[] = {
+      {&vexor::Faults::notRunning, "Could not find VexoComSrv.Drawing installed"},
+      {&vexor::Faults::drawingNotInstalled, "Could not find VexoComSrv.Drawing installed"},
+      {&vexor::Faults::drawingNotRunning, "Could not get running instance of VexoComSrv.Drawing"},
+      {&vexor::Faults::noDrawingInterface, "Could not find VEXOCOMSRVLib::IID_IDrawing"},
+      {&vexor::Faults::vexorNotInstalled, "Could not find VexoComSrv.Vexor installed"},
+      {&vexor::Faults::vexorNotRunning, "Could not get running instance of VexoComSrv.Vexor"},
+      {&vexor::Faults::noVexor200805, "Could not find VEXOCOMSRVLib::IID_IVexor200805"},
+      {&vexor::Faults::noVexor201011, "Could not find VEXOCOMSRVLib::IID_IVexor201011"},
+  };
+  for (const Case& c : cases) {
+    vexor::Faults faults;
+    faults.*c.fault = true;
+    vexor::SetFaults(faults);
+    try {
+      VexoComSrv server;
+      ADD_FAILURE() << "bound despite: " << c.text;
+    } catch (const char* text) {
+      EXPECT_STREQ(text, c.text);
+    }
+    EXPECT_EQ(vexor::ClientReferences(), 0) << c.text;
+
+    cadhost::PrintCapture printed;
+    EXPECT_EQ(link.Initialize(), -1) << c.text;
+    EXPECT_FALSE(link.IsBound());
+    EXPECT_EQ(printed.text(), "") << "the caller tells the user";
+  }
+}
+
+TEST_F(HostLinkTest, UnboundEveryOperationGivesNotConnected) {
+  vexor::Faults faults;
+  faults.notRunning = true;
+  vexor::SetFaults(faults);
+  ASSERT_EQ(link.Initialize(), -1);
+
+  int number = 5;
+  std::string text = "kept";
+  EXPECT_EQ(link.GetPartAtt("1A3", "/Part/Type/ID", number, false), -1);
+  EXPECT_EQ(link.GetPartAtt("1A3", "/Part/Type/Define", text, false), -1);
+  EXPECT_EQ(number, 5);
+  EXPECT_EQ(text, "kept");
+  EXPECT_EQ(link.GetPartAttOrDefault("1A3", "Count(/Part/Connection)", -1), -1);
+  EXPECT_EQ(link.SetPartAtt("1A3", "/Part/Diameter", 315, false), -1);
+  EXPECT_THROW(link.GetPartAtt("1A3", "/Part/Type/ID", number, true), const char*);
+  EXPECT_EQ(link.GetVexorVersion(), 0);
+  EXPECT_EQ(link.GetLastErrorText(), "");
+  bool record = true, printErrors = false, printAll = true;
+  link.SetLogFlags(false, true, false);
+  link.GetLogFlags(record, printErrors, printAll);
+  EXPECT_TRUE(record && !printErrors && printAll) << "flags untouched while unbound";
+  EXPECT_TRUE(vexor::Calls().empty());
+}
+
+TEST_F(HostLinkTest, WithoutTheCalculationInterfaceBindingWorksAndCalculateIsNotConnected) {
+  vexor::Faults faults;
+  faults.noCalculation = true;
+  vexor::SetFaults(faults);
+  VexoComSrv server;
+  server.setLogFlags(true, true, true);
+  cadhost::PrintCapture printed;
+  EXPECT_EQ(server.calculate("<Calculate/>"), -1);
+  EXPECT_EQ(server.selectProduct("<SelectProduct/>"), 0) << "the 2010 interface is there";
+  EXPECT_EQ(server.getLogText(), "") << "nothing logged";
+  EXPECT_EQ(printed.text(), "");
+}
+
+TEST_F(HostLinkTest, TextsGoOutOneCharacterLongerAndNullStaysNull) {
+  VexoComSrv server;
+  std::string value;
+  ASSERT_EQ(server.getPartAtt("1A3", "/Part/Type/ID", value), 0);
+  ASSERT_EQ(server.setPartAtt("1A3", "/Part/Note", nullptr), 0);
+  ASSERT_EQ(vexor::Calls().size(), 2u);
+  const vexor::Call& get = vexor::Calls()[0];
+  EXPECT_EQ(get.arguments[0], "1A3");
+  EXPECT_EQ(get.bstrLengths[0], std::strlen("1A3") + 1);
+  EXPECT_EQ(get.bstrLengths[1], std::strlen("/Part/Type/ID") + 1);
+  EXPECT_EQ(vexor::Calls()[1].bstrLengths[2], 0u) << "a null text is a null BSTR";
+}
+
+TEST_F(HostLinkTest, TextsCrossInTheAnsiCodePage) {
+  VexoComSrv server;
+  // 0xE9 and 0x80 are "é" and "€" in the ANSI code page.
+  ASSERT_EQ(server.setPartAtt("1A3", "/Part/Note", "Caf\xE9 \x80"), 0);
+  EXPECT_EQ(vexor::CurrentModel().FindPart("1A3")->node.TextAt("Note"), "Caf\xC3\xA9 \xE2\x82\xAC");
+  std::string value;
+  ASSERT_EQ(server.getPartAtt("1A3", "/Part/Note", value), 0);
+  EXPECT_EQ(value, "Caf\xE9 \x80");
+  vexor::CurrentModel().FindPart("1A3")->node.SetTextAt("Note", "\xCE\xA9");  // Greek capital omega
+  ASSERT_EQ(server.getPartAtt("1A3", "/Part/Note", value), 0);
+  EXPECT_EQ(value, "?") << "a character the code page cannot show";
+}
+
+}  // namespace
