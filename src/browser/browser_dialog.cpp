@@ -2,6 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include <deque>
+
 #include "browser/browser_icons.h"
 #include "browser/browser_site.h"
 #include "browser/dialog_layout.h"
@@ -21,12 +23,37 @@ constexpr char kDialogStyle[] =
     "#WebBrowserControl { background-color: #ffffff; }\n"
     "button.brondel-dialog-button { min-height: 0; min-width: 0; padding: 0 4px; }\n";
 
+// A key press as the engine hands it back after the page declined it: the same event again.
+struct KeyIdentity {
+  guint32 time = 0;
+  guint keyval = 0;
+  guint16 keycode = 0;
+  bool Matches(const GdkEventKey* event) const {
+    return event->time == time && event->keyval == keyval && event->hardware_keycode == keycode;
+  }
+};
+// Keys are handed back in order, a few at most at a time; an old entry whose key never came back (the page
+// took it) is pushed out.
+constexpr std::size_t kMaxKeysInPage = 16;
+
 struct DialogState {
   GtkWidget* window = nullptr;
   GtkWidget* browserHost = nullptr;
+  std::deque<KeyIdentity> keysInPage;  // given to the page, not yet handed back
   int result = 0;
   bool ended = false;
 };
+
+// Whether event is a key the page was given and declined; forgets it.
+bool TakeHandedBackKey(DialogState* state, const GdkEventKey* event) {
+  for (auto it = state->keysInPage.begin(); it != state->keysInPage.end(); ++it) {
+    if (it->Matches(event)) {
+      state->keysInPage.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
 
 std::string ToUtf8(const std::wstring& text) {
   if (text.empty()) return {};
@@ -82,19 +109,27 @@ bool IsEnterKey(guint key) { return key == GDK_KEY_Return || key == GDK_KEY_KP_E
 
 // Escape is Cancel. Enter is Export only while the keyboard focus is outside the page (a focused button takes
 // Enter for itself); inside the page the page has every key first, and Enter stays there.
+//
+// The engine takes a fresh key for the page and, if the page declines it, hands the same event back here
+// after acting on it itself (Tab at the page's last element has already moved the focus out by then). A key
+// handed back goes no further into the page, so the window's own handling must not pass it in again.
 gboolean OnKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer data) {
   auto* state = static_cast<DialogState*>(data);
   GtkWindow* window = GTK_WINDOW(widget);
+  const bool handedBack = TakeHandedBackKey(state, event);
   if (!IsInsideBrowser(state->browserHost, gtk_window_get_focus(window))) {
+    if (handedBack) return TRUE;  // the engine has dealt with it
     if (event->keyval == GDK_KEY_Escape) {
       EndDialog(state, kCancelButtonId);
       return TRUE;
     }
     return FALSE;  // the window's own handling: focused button, default button, focus moves
   }
-  // The engine takes a fresh key for the page and hands it back here once the page has declined it; then it
-  // goes no further into the page, so the window's own handling must not pass it in again.
-  if (gtk_window_propagate_key_event(window, event)) return TRUE;
+  if (!handedBack) {
+    if (state->keysInPage.size() == kMaxKeysInPage) state->keysInPage.pop_front();
+    state->keysInPage.push_back({event->time, event->keyval, event->hardware_keycode});
+  }
+  if (gtk_window_propagate_key_event(window, event)) return TRUE;  // the page has it
   if (event->keyval == GDK_KEY_Escape) {
     EndDialog(state, kCancelButtonId);
     return TRUE;
@@ -141,7 +176,6 @@ int RunBrowserDialog(const BrowserTexts& texts, const std::string& waitingPagePa
   GtkWidget* cancelButton = NewDialogButton(kCancelText);
   state.browserHost = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   gtk_widget_set_name(state.browserHost, kBrowserHostName);
-  gtk_widget_set_can_focus(state.browserHost, TRUE);
   gtk_container_add(GTK_CONTAINER(state.window),
                     NewDialogLayoutContainer(exportButton, cancelButton, state.browserHost));
 

@@ -76,6 +76,13 @@ void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   }
 }
 
+// The engine shows an error page for a failed load (a missing waiting page, an unreachable server). When the
+// next page is already waiting its turn, that error page would only cancel it: leave it out.
+gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer data) {
+  auto* site = static_cast<BrowserSite*>(data);
+  return site->nextAddress.has_value() ? TRUE : FALSE;
+}
+
 // "app:<number>" navigations: the page turns blank. The number is the page's notification to the program,
 // which has no use for it.
 gboolean OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -120,6 +127,7 @@ bool EmbedBrowser(GtkWidget* host) {
   WebKitSettings* settings = webkit_web_view_get_settings(site->view);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   g_signal_connect(site->view, "load-changed", G_CALLBACK(OnLoadChanged), site);
+  g_signal_connect(site->view, "load-failed", G_CALLBACK(OnLoadFailed), site);
   g_signal_connect(site->view, "decide-policy", G_CALLBACK(OnDecidePolicy), site);
   g_signal_connect(site->view, "context-menu", G_CALLBACK(OnContextMenu), site);
 

@@ -1,6 +1,7 @@
 // The product browser program as the user meets it: a real window on a private X display (the test runs under
 // xvfb-run), keys and clicks through xdotool, pages from a loopback server whose scripts call back.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <filesystem>
@@ -49,10 +50,12 @@ class BrowserGuiTest : public ::testing::Test {
 };
 
 TEST_F(BrowserGuiTest, KeysEndTheDialog) {
-  // The page takes every key first and tells the server about Enter; the keyboard focus starts in the page.
+  // The page takes every key first and tells the server about Enter and about losing the keyboard focus; the
+  // focus starts in the page.
   const std::string page = TestPageServer::ReportingPage("Keys", "") +
                            "<script>addEventListener('keydown', function (e) {"
-                           " if (e.key === 'Enter') fetch('/step?key=Enter'); });</script>";
+                           " if (e.key === 'Enter') fetch('/step?key=Enter'); });"
+                           "addEventListener('blur', function () { fetch('/step?focus=out'); });</script>";
   struct Case {
     const char* name;
     std::vector<std::string> keys;
@@ -76,6 +79,9 @@ TEST_F(BrowserGuiTest, KeysEndTheDialog) {
       ASSERT_TRUE(PressKey(window, key));
       if (key == "Return" && c.exitCode == 0) {
         EXPECT_TRUE(server.WaitForRequest("/step", kPageTimeout, {{"key", "Enter"}})) << server.Seen();
+      }
+      if (key == "Tab") {
+        EXPECT_TRUE(server.WaitForRequest("/step", kPageTimeout, {{"focus", "out"}})) << server.Seen();
       }
     }
     EXPECT_EQ(browser->WaitForExit(kExitTimeout), c.exitCode);
@@ -177,6 +183,66 @@ TEST_F(BrowserGuiTest, WaitingPageShowsFirst) {
   EXPECT_TRUE(WaitForColorAt(probeX, probeY, kPageColor, pageShot, kPageTimeout)) << "see " << pageShot;
   ASSERT_TRUE(PressKey(*window, "Escape"));
   EXPECT_EQ(browser.WaitForExit(kExitTimeout), 0);
+}
+
+// Without a "/" the command line gives no URL and no title: the window has the default title with the program's
+// version, shows the waiting page and then goes to the empty address (a blank page); the dialog goes on.
+TEST_F(BrowserGuiTest, NoArgumentsGiveTheDefaultTitle) {
+  BrowserProcess browser("run");
+  ASSERT_TRUE(browser.started());
+  const std::optional<unsigned long> window = FindWindowByTitle("Select product 2019\\.6\\.1", kPageTimeout);
+  ASSERT_TRUE(window.has_value());
+  EXPECT_TRUE(browser.Running());
+  ASSERT_TRUE(PressKey(*window, "Escape"));
+  EXPECT_EQ(browser.WaitForExit(kExitTimeout), 0);
+}
+
+// A program folder without the waiting page still gets to the configurator page.
+TEST_F(BrowserGuiTest, MissingWaitingPageStillShowsThePage) {
+  TestPageServer server;
+  server.AddPage("/page", TestPageServer::ReportingPage("No waiting page"));
+  const std::filesystem::path folder = std::filesystem::path(BRONDEL_BINARY_DIR) / "browser_test_bare";
+  std::filesystem::create_directories(folder);
+  std::filesystem::remove(folder / "Please_wait.html");
+  std::filesystem::copy_file(ProductBrowserPath(), folder / "ProductBrowser_x64.exe",
+                             std::filesystem::copy_options::overwrite_existing);
+  BrowserProcess browser(CommandLine(server.Url("/page"), "No waiting page"), {},
+                         (folder / "ProductBrowser_x64.exe").string());
+  ASSERT_TRUE(browser.started());
+  EXPECT_TRUE(server.WaitForRequest("/ran", kPageTimeout)) << server.Seen();
+  const std::optional<unsigned long> window = FindWindowByTitle("No waiting page", kPageTimeout);
+  ASSERT_TRUE(window.has_value());
+  ASSERT_TRUE(PressKey(*window, "Escape"));
+  EXPECT_EQ(browser.WaitForExit(kExitTimeout), 0);
+}
+
+// The plug-in reads any code but 0 as Export. GTK ends a program that loses its display with 1, and a crash
+// ends it with a signal; both must read as cancelled.
+TEST_F(BrowserGuiTest, AbnormalEndsReadAsCancelled) {
+  {
+    SCOPED_TRACE("display lost");
+    PrivateXServer x;
+    ASSERT_FALSE(x.display().empty());
+    TestPageServer server;
+    server.AddPage("/page", TestPageServer::ReportingPage("Display lost"));
+    BrowserProcess browser(CommandLine(server.Url("/page"), "Display lost"), {{"DISPLAY", x.display()}});
+    ASSERT_TRUE(browser.started());
+    ASSERT_TRUE(server.WaitForRequest("/ran", kPageTimeout)) << server.Seen();
+    x.Kill();
+    EXPECT_EQ(browser.WaitForExit(kExitTimeout), 0);
+  }
+  {
+    SCOPED_TRACE("window process crashed");
+    TestPageServer server;
+    server.AddPage("/page", TestPageServer::ReportingPage("Crash"));
+    BrowserProcess browser(CommandLine(server.Url("/page"), "Crash"));
+    ASSERT_TRUE(browser.started());
+    ASSERT_TRUE(server.WaitForRequest("/ran", kPageTimeout)) << server.Seen();
+    const std::vector<pid_t> children = ChildProcesses(browser.pid());
+    ASSERT_EQ(children.size(), 1u);  // the process with the window
+    ASSERT_EQ(kill(children[0], SIGSEGV), 0);
+    EXPECT_EQ(browser.WaitForExit(kExitTimeout), 0);
+  }
 }
 
 // Without a display the dialog cannot be made: the program ends at once, as cancelled.

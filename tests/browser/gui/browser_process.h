@@ -20,6 +20,26 @@ std::string ProductBrowserPath();
 std::optional<std::string> RunTool(const std::vector<std::string>& argv,
                                    std::chrono::seconds timeout = std::chrono::seconds(30));
 
+// An X server of the test's own (Xvfb on a free display number), for ends the test causes itself.
+class PrivateXServer {
+ public:
+  PrivateXServer();
+  ~PrivateXServer();  // stops the server if it still runs
+  PrivateXServer(const PrivateXServer&) = delete;
+  PrivateXServer& operator=(const PrivateXServer&) = delete;
+
+  // ":<number>", empty when the server did not start.
+  const std::string& display() const { return display_; }
+  void Kill();
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+// The processes started by pid (from /proc), for ending one of them by hand.
+std::vector<pid_t> ChildProcesses(pid_t pid);
+
 class BrowserProcess {
  public:
   // Starts program (the deployed product browser unless told otherwise) with one argument, commandLine; environment overrides are applied to this process's
@@ -32,6 +52,7 @@ class BrowserProcess {
   BrowserProcess& operator=(const BrowserProcess&) = delete;
 
   bool started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
   // The exit code once the program has ended within timeout (128 + the signal when a signal ended it);
   // nullopt while it still runs.
   std::optional<int> WaitForExit(std::chrono::seconds timeout);
