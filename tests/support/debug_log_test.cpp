@@ -78,10 +78,12 @@ TEST_F(DebugLog, BesideTheExecutableByDefault) {
   const win::DWORD length = win::GetModuleFileNameA(nullptr, executable, sizeof executable);
   const std::string path(executable, length);
   const std::string expected = path.substr(0, path.rfind('/')) + "/pdbg_log.txt";
+  // Other test programs in the same folder may share this log; remove it only when this test made it.
+  const bool existed = access(expected.c_str(), F_OK) == 0;
   ASSERT_EQ(0, support::OpenDebugLog());
   EXPECT_EQ(expected, support::DebugLogPath());
   support::CloseDebugLog();
-  std::remove(expected.c_str());
+  if (!existed) std::remove(expected.c_str());
 }
 
 }  // namespace
