@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "hostlink_fixture.h"
+#include "platform/com.h"
 #include "vexo_com_srv.h"
 
 namespace {
@@ -47,6 +48,42 @@ TEST_F(HostLinkTest, EachBindingStepFailsWithItsTextAndReleasesWhatItHeld) {
     EXPECT_FALSE(link.IsBound());
     EXPECT_EQ(printed.text(), "") << "the caller tells the user";
   }
+}
+
+// A class factory that counts how often someone tried to start the server.
+class StartCounter final : public com::IClassFactory {
+ public:
+  com::HRESULT QueryInterface(com::REFIID iid, void** object) override {
+    if (iid == com::IID_IUnknown || iid == com::IID_IClassFactory) {
+      *object = this;
+      return com::S_OK;
+    }
+    *object = nullptr;
+    return com::E_NOINTERFACE;
+  }
+  com::ULONG AddRef() override { return 2; }
+  com::ULONG Release() override { return 1; }
+  com::HRESULT CreateInstance(com::IUnknown*, com::REFIID, void** object) override {
+    ++starts;
+    *object = nullptr;
+    return com::E_FAIL;
+  }
+  com::HRESULT LockServer(com::BOOL) override { return com::S_OK; }
+  int starts = 0;
+};
+
+TEST_F(HostLinkTest, AServerThatIsNotRunningIsNeverStarted) {
+  vexor::Faults faults;
+  faults.vexorNotRunning = true;
+  vexor::SetFaults(faults);
+  com::CLSID clsid{};
+  ASSERT_EQ(com::CLSIDFromProgID(OLESTR("VexoComSrv.Vexor"), &clsid), com::S_OK);
+  StartCounter factory;
+  com::DWORD cookie = 0;
+  ASSERT_EQ(com::CoRegisterClassObject(clsid, &factory, com::CLSCTX_ALL, 0, &cookie), com::S_OK);
+  EXPECT_EQ(link.Initialize(), -1);
+  com::CoRevokeClassObject(cookie);
+  EXPECT_EQ(factory.starts, 0);
 }
 
 TEST_F(HostLinkTest, UnboundEveryOperationGivesNotConnected) {
