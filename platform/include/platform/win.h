@@ -16,6 +16,7 @@
 #include "platform/win/library.h"
 #include "platform/win/current_directory.h"
 #include "platform/win/critical_section.h"
+#include "platform/win/window_state.h"
 #include "platform/win/window.h"
 #include "platform/win/folders.h"
 #include "platform/win/files.h"

@@ -5,6 +5,7 @@
 
 #include "cadhost/host_settings.h"
 #include "platform/win/window.h"
+#include "platform/win/window_state.h"
 
 namespace acad {
 namespace {
@@ -43,9 +44,15 @@ AcDbHostApplicationServices::~AcDbHostApplicationServices() = default;
 AcDbHostApplicationServices* acdbHostApplicationServices() { return &Services(); }
 
 // The main window is an entry of the process's window table, so that dialogs and message boxes can be owned
-// by it and centred on it. It is made on first use and lives as long as the process.
+// by it and centred on it. It is made on first use, in the foreground with the focus, and lives as long as
+// the process.
 void* adsw_acadMainWnd() {
-  static win::HWND window = win::CreateWindowExA(0, "cadhost", "cadhost", 0, 0, 0, 1600, 900, nullptr);
+  static win::HWND window = [] {
+    win::HWND created = win::CreateWindowExA(0, "cadhost", "cadhost", 0, 0, 0, 1600, 900, nullptr);
+    win::SetForegroundWindow(created);
+    win::SetFocus(created);
+    return created;
+  }();
   return window;
 }
 
@@ -54,10 +61,5 @@ void* adsw_acadMainWnd() {
 namespace cadhost {
 
 void SetRelease(int major, int minor) { acad::Services().Set(major, minor); }
-
-MainWindowState& MainWindow() {
-  static MainWindowState state{true, true, acad::adsw_acadMainWnd()};
-  return state;
-}
 
 }  // namespace cadhost

@@ -25,8 +25,9 @@ class ACAD_PORT_CLASS AcDbHostApplicationServices {
 
 AcDbHostApplicationServices* acdbHostApplicationServices();
 
-// The host's main window, as a window handle of the win port (owner of message boxes and dialogs). Its
-// state (enabled, foreground, focus) is kept by the host; see cadhost/main_window.h for the stand-in's side.
+// The host's main window, a window of the win port's window table (owner of message boxes and dialogs). It
+// starts enabled, in the foreground and with the keyboard focus; the win port's EnableWindow,
+// SetForegroundWindow and SetFocus change that (win/window_state.h).
 void* adsw_acadMainWnd();
 
 }  // namespace acad
