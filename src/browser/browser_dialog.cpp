@@ -8,7 +8,7 @@
 #include "browser/browser_site.h"
 #include "browser/dialog_layout.h"
 #include "browser/dialog_layout_container.h"
-#include "platform/win.h"
+#include "browser/utf8_text.h"
 
 namespace browser {
 namespace {
@@ -53,26 +53,6 @@ bool TakeHandedBackKey(DialogState* state, const GdkEventKey* event) {
     }
   }
   return false;
-}
-
-std::string ToUtf8(const std::wstring& text) {
-  if (text.empty()) return {};
-  const int length = static_cast<int>(text.size());
-  const int needed = win::WideCharToMultiByte(win::CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
-  if (needed <= 0) return {};
-  std::string bytes(static_cast<std::size_t>(needed), '\0');
-  win::WideCharToMultiByte(win::CP_UTF8, 0, text.data(), length, bytes.data(), needed, nullptr, nullptr);
-  return bytes;
-}
-
-std::wstring FromUtf8(const std::string& bytes) {
-  if (bytes.empty()) return {};
-  const int length = static_cast<int>(bytes.size());
-  const int needed = win::MultiByteToWideChar(win::CP_UTF8, 0, bytes.data(), length, nullptr, 0);
-  if (needed <= 0) return {};
-  std::wstring wide(static_cast<std::size_t>(needed), L'\0');
-  win::MultiByteToWideChar(win::CP_UTF8, 0, bytes.data(), length, wide.data(), needed);
-  return wide;
 }
 
 void EndDialog(DialogState* state, int result) {
@@ -193,7 +173,7 @@ int RunBrowserDialog(const BrowserTexts& texts, const std::string& waitingPagePa
   g_signal_connect(state.window, "key-press-event", G_CALLBACK(OnKeyPress), &state);
 
   SetIcons(state.window);
-  gtk_window_set_title(window, ToUtf8(texts.windowTitle).c_str());
+  gtk_window_set_title(window, WideToUtf8(texts.windowTitle).c_str());
   gtk_widget_show_all(state.window);
   gtk_widget_grab_focus(state.browserHost);
   // Without an engine the host stays a white area and the buttons work as usual.
@@ -203,7 +183,7 @@ int RunBrowserDialog(const BrowserTexts& texts, const std::string& waitingPagePa
     g_list_free(children);
   }
   // File names here are UTF-8 by convention.
-  DisplayPage(state.browserHost, FromUtf8(waitingPagePath));
+  DisplayPage(state.browserHost, Utf8ToWide(waitingPagePath));
   DisplayPage(state.browserHost, texts.pageAddress);
 
   gtk_main();

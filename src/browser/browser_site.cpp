@@ -7,7 +7,7 @@
 
 #include "browser/sandbox_probe.h"
 #include "browser/url_translation.h"
-#include "platform/win.h"
+#include "browser/utf8_text.h"
 
 namespace browser {
 namespace {
@@ -26,26 +26,6 @@ struct BrowserSite {
 BrowserSite* SiteOf(GtkWidget* host) {
   if (host == nullptr) return nullptr;
   return static_cast<BrowserSite*>(g_object_get_data(G_OBJECT(host), kSiteKey));
-}
-
-std::string ToUtf8(const std::wstring& text) {
-  if (text.empty()) return {};
-  const int length = static_cast<int>(text.size());
-  const int needed = win::WideCharToMultiByte(win::CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
-  if (needed <= 0) return {};
-  std::string bytes(static_cast<std::size_t>(needed), '\0');
-  win::WideCharToMultiByte(win::CP_UTF8, 0, text.data(), length, bytes.data(), needed, nullptr, nullptr);
-  return bytes;
-}
-
-std::wstring FromUtf8(const char* text) {
-  if (text == nullptr || *text == '\0') return {};
-  const int needed = win::MultiByteToWideChar(win::CP_UTF8, 0, text, -1, nullptr, 0);
-  if (needed <= 0) return {};
-  std::wstring wide(static_cast<std::size_t>(needed), L'\0');
-  win::MultiByteToWideChar(win::CP_UTF8, 0, text, -1, wide.data(), needed);
-  wide.resize(static_cast<std::size_t>(needed - 1));  // the terminator
-  return wide;
 }
 
 // A path becomes a file address; anything else (a URL, or empty) goes to the engine as it is.
@@ -83,6 +63,11 @@ gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer
   return site->nextAddress.has_value() ? TRUE : FALSE;
 }
 
+std::string UriOf(WebKitURIRequest* request) {
+  const char* uri = webkit_uri_request_get_uri(request);
+  return uri != nullptr ? uri : "";
+}
+
 // "app:<number>" navigations: the page turns blank. The number is the page's notification to the program,
 // which has no use for it.
 gboolean OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -91,10 +76,10 @@ gboolean OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision, Web
   WebKitNavigationAction* action =
       webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
-  const std::optional<std::uint32_t> number = AppAddressNumber(FromUtf8(webkit_uri_request_get_uri(request)));
+  const std::optional<std::uint32_t> number = AppAddressNumber(Utf8ToWide(UriOf(request)));
   if (!number) return FALSE;
   webkit_policy_decision_ignore(decision);
-  webkit_web_view_load_uri(view, ToUtf8(kBlankPageAddress).c_str());
+  webkit_web_view_load_uri(view, WideToUtf8(kBlankPageAddress).c_str());
   return TRUE;
 }
 
@@ -141,7 +126,7 @@ bool EmbedBrowser(GtkWidget* host) {
 void DisplayPage(GtkWidget* host, const std::wstring& address) {
   BrowserSite* site = SiteOf(host);
   if (site == nullptr) return;
-  const std::string engineAddress = EngineAddress(ToUtf8(address));
+  const std::string engineAddress = EngineAddress(WideToUtf8(address));
   if (site->loading) {
     site->nextAddress = engineAddress;
     return;

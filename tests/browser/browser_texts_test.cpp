@@ -1,4 +1,5 @@
 #include "browser/browser_texts.h"
+#include "browser/utf8_text.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,22 @@ TEST(BrowserTextsTest, WaitingPageIsBesideTheProgram) {
   EXPECT_EQ(WaitingPagePath("/opt/brondel/deploy/ProductBrowser_x64.exe"), "/opt/brondel/deploy/Please_wait.html");
   EXPECT_EQ(WaitingPagePath("C:\\Brondel\\ProductBrowser_x64.exe"), "C:\\Brondel\\Please_wait.html");
   EXPECT_EQ(WaitingPagePath("ProductBrowser_x64.exe"), "Please_wait.html");
+}
+
+}  // namespace
+}  // namespace browser
+
+namespace browser {
+namespace {
+
+TEST(Utf8TextTest, RoundTripsAndCountsWholeCharacters) {
+  const std::wstring wide = L"Select \u00E9\u20AC \U0001D11E";
+  const std::string utf8 = WideToUtf8(wide);
+  EXPECT_EQ(utf8, "Select \xC3\xA9\xE2\x82\xAC \xF0\x9D\x84\x9E");
+  EXPECT_EQ(Utf8ToWide(utf8), wide);
+  EXPECT_EQ(WideToUtf8(L""), "");
+  EXPECT_EQ(Utf8ToWide(""), L"");
+  EXPECT_EQ(Utf8ToWide("a\xFF"), L"a\uFFFD");
 }
 
 }  // namespace
