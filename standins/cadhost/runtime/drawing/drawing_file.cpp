@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <sstream>
 
@@ -103,14 +104,11 @@ class Loader {
     // Blocks first, so that references can name any of them.
     auto* table = dynamic_cast<acad::AcDbBlockTable*>(DatabaseAccess::find(database_, state.blockTable));
     for (const TiXmlElement* e = root->FirstChildElement("Block"); e; e = e->NextSiblingElement("Block")) {
-      auto* record = new acad::AcDbBlockTableRecord;
+      auto record = std::make_unique<acad::AcDbBlockTableRecord>();
       const std::string name = Attribute(e, "name");
-      if (record->setName(Widen(name).c_str()) != acad::eOk || table->has(record->name())) {
-        delete record;
+      if (record->setName(Widen(name).c_str()) != acad::eOk || table->has(record->name()))
         Fail(e, "bad or repeated block name: " + name);
-      }
-      add(e, record, state.blockTable);
-      DatabaseAccess::records(*table).push_back(record->handle());
+      DatabaseAccess::records(*table).push_back(add(e, std::move(record), state.blockTable)->handle());
     }
     if (!table->has(acad::ACDB_MODEL_SPACE)) Fail(root, "there is no <Block name=\"*Model_Space\">");
     for (const TiXmlElement* e = root->FirstChildElement("Block"); e; e = e->NextSiblingElement("Block")) {
@@ -135,12 +133,15 @@ class Loader {
   }
 
  private:
-  void add(const TiXmlElement* e, acad::AcDbObject* object, AcDbHandle owner) {
+  // Makes the object resident under the element's handle; until then the object is freed on any failure.
+  template <typename T>
+  T* add(const TiXmlElement* e, std::unique_ptr<T> object, AcDbHandle owner) {
     const AcDbHandle handle = ParseHandleAttribute(e);
-    if (DatabaseAccess::add(database_, object, owner, false, handle).isNull()) {
-      delete object;
+    T* resident = object.get();
+    if (DatabaseAccess::add(database_, resident, owner, false, handle).isNull())
       Fail(e, "handle " + handle.text() + " is used twice");
-    }
+    object.release();
+    return resident;
   }
 
   void setCommon(const TiXmlElement* e, acad::AcDbEntity& entity) {
@@ -184,51 +185,54 @@ class Loader {
 
   void loadEntity(const TiXmlElement* e, acad::AcDbBlockTableRecord& record, const acad::AcDbBlockTable& table) {
     const std::string kind = e->Value();
-    acad::AcDbEntity* entity = nullptr;
+    std::unique_ptr<acad::AcDbEntity> created;
     if (kind == "Line") {
-      entity = new acad::AcDbLine(AcGePoint3d::kOrigin + ParseTriple(e, "start"), AcGePoint3d::kOrigin + ParseTriple(e, "end"));
+      const AcGePoint3d start = AcGePoint3d::kOrigin + ParseTriple(e, "start");
+      const AcGePoint3d end = AcGePoint3d::kOrigin + ParseTriple(e, "end");
+      created = std::make_unique<acad::AcDbLine>(start, end);
     } else if (kind == "BlockReference") {
       acad::AcDbObjectId block;
       if (table.getAt(Widen(Attribute(e, "block")).c_str(), block) != acad::eOk)
         Fail(e, "no block named " + Attribute(e, "block"));
-      auto* reference = new acad::AcDbBlockReference(AcGePoint3d::kOrigin + ParseTriple(e, "position"), block);
-      reference->setNormal(ParseTriple(e, "normal", false, AcGeVector3d::kZAxis));
-      reference->setRotation(ParseNumber(e, Attribute(e, "rotation", false).empty() ? "0" : Attribute(e, "rotation"), "rotation"));
-      entity = reference;
+      const AcGePoint3d position = AcGePoint3d::kOrigin + ParseTriple(e, "position");
+      const AcGeVector3d normal = ParseTriple(e, "normal", false, AcGeVector3d::kZAxis);
+      const std::string rotation = Attribute(e, "rotation", false);
+      const double radians = rotation.empty() ? 0.0 : ParseNumber(e, rotation, "rotation");
+      auto reference = std::make_unique<acad::AcDbBlockReference>(position, block);
+      if (reference->setNormal(normal) != acad::eOk) Fail(e, "the normal is a zero vector");
+      reference->setRotation(radians);
+      created = std::move(reference);
     } else if (kind == "Custom") {
-      auto* custom = new acad::AcDbCustomEntity(Widen(Attribute(e, "class")).c_str());
+      acad::AcGeMatrix3d m;
       const std::string transform = Attribute(e, "transform", false);
       if (!transform.empty()) {
         std::istringstream stream(transform);
         stream.imbue(std::locale::classic());
-        acad::AcGeMatrix3d m;
         for (int i = 0; i < 16; ++i)
-          if (!(stream >> m.entry[i / 4][i % 4])) {
-            delete custom;
-            Fail(e, "transform needs sixteen numbers");
-          }
-        custom->setTransform(m);
+          if (!(stream >> m.entry[i / 4][i % 4])) Fail(e, "transform needs sixteen numbers");
       }
-      entity = custom;
+      auto custom = std::make_unique<acad::AcDbCustomEntity>(Widen(Attribute(e, "class")).c_str());
+      custom->setTransform(m);
+      created = std::move(custom);
     } else if (kind == "XData") {
       return;  // the block record's own extended data is not kept
     } else {
       Fail(e, "unknown entity <" + kind + ">");
     }
-    setCommon(e, *entity);
-    add(e, entity, record.handle());
+    setCommon(e, *created);
+    acad::AcDbEntity* entity = add(e, std::move(created), record.handle());
     DatabaseAccess::entities(record).push_back(entity->handle());
     loadXData(e, *entity);
     if (auto* reference = dynamic_cast<acad::AcDbBlockReference*>(entity)) {
       for (const TiXmlElement* a = e->FirstChildElement("Attribute"); a; a = a->NextSiblingElement("Attribute")) {
         const std::string position = Attribute(a, "position", false);
-        auto* attribute = new acad::AcDbAttribute(
-            position.empty() ? reference->position() : AcGePoint3d::kOrigin + ParseTriple(a, "position"),
-            Widen(Attribute(a, "text", false)).c_str(), Widen(Attribute(a, "tag")).c_str());
+        const AcGePoint3d at = position.empty() ? reference->position() : AcGePoint3d::kOrigin + ParseTriple(a, "position");
+        auto attribute = std::make_unique<acad::AcDbAttribute>(at, Widen(Attribute(a, "text", false)).c_str(),
+                                                               Widen(Attribute(a, "tag")).c_str());
         setCommon(a, *attribute);
-        add(a, attribute, reference->handle());
-        DatabaseAccess::attributes(*reference).push_back(attribute->handle());
-        loadXData(a, *attribute);
+        acad::AcDbAttribute* resident = add(a, std::move(attribute), reference->handle());
+        DatabaseAccess::attributes(*reference).push_back(resident->handle());
+        loadXData(a, *resident);
       }
     }
   }
