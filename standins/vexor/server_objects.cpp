@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "geometry_sources.h"
 #include "host_state.h"
 #include "platform/vexor_com.h"
 #include "text_convert.h"
@@ -420,7 +421,7 @@ class VexorObject final : public Counted<vexor_com::IVexorCalculation> {
 
   static int Write(CallScope& call, const std::string& partId, const std::string& path, const std::string& value,
                    std::string* error) {
-    const int r = WriteAttribute(call.state().model, partId, path, value, error);
+    const int r = WriteAttributeTakingGeometry(call.state(), partId, path, value, error);
     if (r == 0 && path.size() > 5 && EqualsNoCase(path.substr(0, 6), "/Part/")) NotifyChanged(call, partId);
     return r;
   }

@@ -90,10 +90,19 @@ class CustomGeometry : public PartRequests {
 TEST_F(CustomGeometry, BinaryModelTravelsInVariableOneWhichIsFreedAfterwards) {
   EXPECT_EQ(link.SetGeometryForCustomObject(part, &model), 0) << printed.text();
   EXPECT_EQ(Read(part, "/Part/Geometry/Source[0]/gm_model/binvar"), "1");
+  // The host took the records into the part before the variable went.
+  EXPECT_EQ(Read(part, "/Part/Geometry/Source[0]/gm_model/Data"),
+            "000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F2021"
+            "22232425262728292A2B2C2D2E2F3031323334353637");
   EXPECT_TRUE(CalledWith("setBinVariableData", "000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F2021"
                                                "22232425262728292A2B2C2D2E2F3031323334353637"));
   std::vector<unsigned char> left;
   EXPECT_FALSE(vexor::GetBinVariable(1, &left));
+}
+
+TEST_F(CustomGeometry, TheHostRefusesAGeometryVariableWithoutData) {
+  EXPECT_NE(link.SetPartAtt<int>(part, "/Part/Geometry/Source[0]/gm_model/binvar", 1, false), 0);
+  EXPECT_EQ(Read(part, "Count(/Part/Geometry/Source)"), "0");
 }
 
 TEST_F(CustomGeometry, AFailedWriteStillFreesTheVariable) {
