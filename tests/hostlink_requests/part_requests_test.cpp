@@ -151,4 +151,38 @@ TEST_F(PartRequests, ARequestTheHostRefusesCreatesNothing) {
   EXPECT_NE(printed.text().find("FFFF"), std::string::npos) << printed.text();
 }
 
+TEST_F(PartRequests, PipeEndsThatAreNotMarkupAreRefusedByTheHost) {
+  EXPECT_EQ(link.CreatePipe("<ConnectedTo>1A5", "", 1, 1, kUp, "1", 250, 0, false), "");
+  EXPECT_NE(printed.text().find("Failed to create pipe."), std::string::npos) << printed.text();
+  EXPECT_NE(printed.text().find("not well-formed"), std::string::npos) << printed.text();
+}
+
+TEST(MakePipeEnds, EachVariantFillsBothEnds) {
+  const AcGePoint3d p1{1, 2, 3}, p2{4, 5, 6};
+  const std::string at1 = "<Position><WCS>1.000000 2.000000 3.000000</WCS></Position>";
+  const std::string at2 = "<Position><WCS>4.000000 5.000000 6.000000</WCS></Position>";
+  const std::string to1 = "<ConnectedTo>1A3</ConnectedTo>";
+  const std::string to2 = "<ConnectedTo>2B&amp;0</ConnectedTo>";
+  const std::string part1 = "1A3", part2 = "2B&0";
+  struct Case {
+    std::function<void(std::string&, std::string&)> make;
+    std::string end1, end2;
+  };
+  const Case cases[] = {
+      {[&](std::string& a, std::string& b) { VXComUtils::MakePipeEnds(p1, p2, a, b); }, at1, at2},
+      {[&](std::string& a, std::string& b) { VXComUtils::MakePipeEnds(part1, p2, a, b); }, to1, at2},
+      {[&](std::string& a, std::string& b) { VXComUtils::MakePipeEnds(part1, p1, p2, a, b); }, to1 + at1, at2},
+      {[&](std::string& a, std::string& b) { VXComUtils::MakePipeEnds(part1, part2, a, b); }, to1, to2},
+      {[&](std::string& a, std::string& b) { VXComUtils::MakePipeEnds(part1, p1, part2, p2, a, b); }, to1 + at1,
+       to2 + at2},
+      {[&](std::string& a, std::string& b) { VXComUtils::MakePipeEnds(part1, part2, p2, a, b); }, to1, to2 + at2},
+  };
+  for (const Case& c : cases) {
+    std::string end1 = "left over", end2 = "left over";
+    c.make(end1, end2);
+    EXPECT_EQ(end1, c.end1);
+    EXPECT_EQ(end2, c.end2);
+  }
+}
+
 }  // namespace
