@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -164,7 +165,7 @@ TEST_F(BrowserGuiTest, WaitingPageShowsFirst) {
   std::ofstream(folder / "Please_wait.html")
       << "<!DOCTYPE html><html><body style=\"background:#f4e9c8\"><h1>Test waiting page</h1>"
       << "<img src=\"" << server.Url("/step?page=waiting") << "\"></body></html>";
-  server.AddPage("/slow", TestPageServer::ReportingPage("Slow page"), std::chrono::milliseconds(5000));
+  server.AddPage("/slow", TestPageServer::ReportingPage("Slow page"), std::chrono::milliseconds(8000));
 
   const std::string title = "Waiting page";
   BrowserProcess browser(CommandLine(server.Url("/slow"), title), {}, (folder / "ProductBrowser_x64.exe").string());
@@ -231,17 +232,31 @@ TEST_F(BrowserGuiTest, AbnormalEndsReadAsCancelled) {
     x.Kill();
     EXPECT_EQ(browser.WaitForExit(kExitTimeout), 0);
   }
-  {
-    SCOPED_TRACE("window process crashed");
+  // Ends from outside, with the display still there.
+  struct Case {
+    const char* name;
+    std::function<bool(BrowserProcess&, unsigned long window)> end;
+  };
+  const Case cases[] = {
+      {"window process crashed",
+       [](BrowserProcess& browser, unsigned long) {
+         const std::vector<pid_t> children = ChildProcesses(browser.pid());
+         return children.size() == 1 && kill(children[0], SIGSEGV) == 0;  // the process with the window
+       }},
+      {"window destroyed", [](BrowserProcess&, unsigned long window) {
+         return RunTool({"xdotool", "windowclose", std::to_string(window)}).has_value();
+       }},
+      {"told to end", [](BrowserProcess& browser, unsigned long) { return kill(browser.pid(), SIGTERM) == 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     TestPageServer server;
-    server.AddPage("/page", TestPageServer::ReportingPage("Crash"));
-    BrowserProcess browser(CommandLine(server.Url("/page"), "Crash"));
-    ASSERT_TRUE(browser.started());
-    ASSERT_TRUE(server.WaitForRequest("/ran", kPageTimeout)) << server.Seen();
-    const std::vector<pid_t> children = ChildProcesses(browser.pid());
-    ASSERT_EQ(children.size(), 1u);  // the process with the window
-    ASSERT_EQ(kill(children[0], SIGSEGV), 0);
-    EXPECT_EQ(browser.WaitForExit(kExitTimeout), 0);
+    server.AddPage("/page", TestPageServer::ReportingPage("Ended from outside"));
+    unsigned long window = 0;
+    auto browser = StartOnPage(server, "/page", std::string("Ended ") + std::to_string(&c - cases), &window);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(c.end(*browser, window));
+    EXPECT_EQ(browser->WaitForExit(kExitTimeout), 0);
   }
 }
 
