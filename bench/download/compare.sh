@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Runs the download benchmark (DownloadFile and the curl program, interleaved, in one run) and prints the
+# median wall times and their ratio. usage: bench/download/compare.sh [build dir]    (default: build)
+set -euo pipefail
+build=${1:-build}
+"$build/bench/download_bench" --benchmark_enable_random_interleaving=true "${@:2}" | tee /dev/stderr |
+  awk '/_median/ { name = $1; sub(/\/.*/, "", name); wall[name] = $2 }
+       END {
+         if (!("BM_DownloadFile" in wall) || !("BM_CurlProgram" in wall)) { print "no medians found" > "/dev/stderr"; exit 1 }
+         printf "median wall: DownloadFile %d ms, curl -o %d ms, ratio %.2f\n", wall["BM_DownloadFile"], wall["BM_CurlProgram"], wall["BM_DownloadFile"] / wall["BM_CurlProgram"]
+       }'
