@@ -8,4 +8,6 @@ build=${1:-build}
        END {
          if (!("BM_DownloadFile" in wall) || !("BM_CurlProgram" in wall)) { print "no medians found" > "/dev/stderr"; exit 1 }
          printf "median wall: DownloadFile %d ms, curl -o %d ms, ratio %.2f\n", wall["BM_DownloadFile"], wall["BM_CurlProgram"], wall["BM_DownloadFile"] / wall["BM_CurlProgram"]
+         if ("BM_ReadOnly" in wall && "BM_WriteOnly" in wall)
+           printf "its halves: reading through the port %d ms, writing 1 KiB blocks %d ms\n", wall["BM_ReadOnly"], wall["BM_WriteOnly"]
        }'

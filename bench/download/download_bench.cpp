@@ -11,6 +11,8 @@
 #include <string>
 
 #include "configurator_process.h"
+#include "platform/inet.h"
+#include "platform/win/files.h"
 #include "web/web_access.h"
 
 extern char** environ;
@@ -68,6 +70,38 @@ void BM_CurlProgram(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * kBytes);
 }
 
+// The two halves of DownloadFile on their own, to see where its time goes: the transfer read through the
+// Internet port in 1024-byte blocks and dropped, and 100 MiB written to the file in 1024-byte blocks.
+void BM_ReadOnly(benchmark::State& state) {
+  Fixture& f = Shared();
+  for (auto _ : state) {
+    inet::HINTERNET session = inet::InternetOpenA("http generic", inet::INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+    inet::HINTERNET url = inet::InternetOpenUrlA(session, f.url.c_str(), nullptr, 0, 0x84000200u, 0);
+    char buffer[1024];
+    inet::DWORD read = 0;
+    long long total = 0;
+    while (url && inet::InternetReadFile(url, buffer, sizeof buffer, &read) && read > 0) total += read;
+    if (url) inet::InternetCloseHandle(url);
+    inet::InternetCloseHandle(session);
+    if (total != kBytes) state.SkipWithError("read failed");
+  }
+}
+
+void BM_WriteOnly(benchmark::State& state) {
+  Fixture& f = Shared();
+  char buffer[1024] = {};
+  for (auto _ : state) {
+    win::HANDLE file = win::CreateFileA(f.target.c_str(), win::GENERIC_WRITE, 0, nullptr, win::CREATE_ALWAYS,
+                                        win::FILE_ATTRIBUTE_NORMAL, nullptr);
+    win::DWORD written = 0;
+    for (long long done = 0; done < kBytes; done += sizeof buffer)
+      if (!win::WriteFile(file, buffer, sizeof buffer, &written, nullptr)) state.SkipWithError("write failed");
+    win::CloseHandle(file);
+  }
+}
+
+BENCHMARK(BM_ReadOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(7);
+BENCHMARK(BM_WriteOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(7);
 BENCHMARK(BM_DownloadFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(7);
 BENCHMARK(BM_CurlProgram)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(7);
 
