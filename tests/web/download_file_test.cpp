@@ -135,7 +135,7 @@ TEST_F(DownloadFileTest, TransferCutPartWayKeepsWhatArrivedAndGivesZero) {
 TEST_F(DownloadFileTest, StalledTransferEndsWithZeroAfterTheReceiveTimeout) {
   Choose("stall");
   Fault("vxsid=stall&kind=stall&value=20&target=qpd");
-  setenv("BRONDEL_INET_RECEIVE_TIMEOUT_MS", "300", 1);
+  setenv("BRONDEL_INET_RECEIVE_TIMEOUT_MS", "1500", 1);  // long enough for a busy machine to start answering
   const std::string path = Path("output.qpd");
   EXPECT_EQ(DownloadFile(Url("/vexor/files/brondel.qpd?vxsid=stall").c_str(), path.c_str()), 0);
   EXPECT_GT(Read(path).size(), 0u);

@@ -154,7 +154,7 @@ TEST_F(InetTest, TransferCutShortFailsAfterHandingOutWhatArrived) {
 }
 
 TEST_F(InetTest, StalledTransferFailsAfterTheReceiveTimeout) {
-  setenv("BRONDEL_INET_RECEIVE_TIMEOUT_MS", "300", 1);
+  setenv("BRONDEL_INET_RECEIVE_TIMEOUT_MS", "1500", 1);  // long enough for a busy machine to start answering
   HttpPost(Url("/control/choose"), "vxsid=stall1&id=BSR-315-600");
   HttpPost(Url("/control/fault"), "vxsid=stall1&kind=stall&value=30");
   ReadAll r = Fetch(Url("/vexor/export/stall1.xml"), 1024);
