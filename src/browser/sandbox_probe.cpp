@@ -16,8 +16,6 @@ extern char** environ;
 namespace browser {
 namespace {
 
-// Where the engine looks for the tool; it uses no other.
-constexpr char kSandboxTool[] = "/usr/bin/bwrap";
 constexpr int kProbeTimeoutMs = 5000;
 
 std::string FindTrueProgram() {
@@ -29,11 +27,11 @@ std::string FindTrueProgram() {
 
 }  // namespace
 
-bool WebProcessSandboxCanRun() {
-  if (access(kSandboxTool, X_OK) != 0) return false;
+bool WebProcessSandboxCanRun(const std::string& tool) {
+  if (access(tool.c_str(), X_OK) != 0) return false;
   const std::string trueProgram = FindTrueProgram();
   if (trueProgram.empty()) return false;
-  std::vector<std::string> args = {kSandboxTool,    "--die-with-parent", "--unshare-uts", "--unshare-ipc",
+  std::vector<std::string> args = {tool,    "--die-with-parent", "--unshare-uts", "--unshare-ipc",
                                    "--unshare-pid", "--unshare-net",     "--ro-bind",     "/",
                                    "/",             "--proc",            "/proc",         "--dev",
                                    "/dev",          trueProgram};
@@ -48,7 +46,7 @@ bool WebProcessSandboxCanRun() {
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, kSandboxTool, &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return false;
 
