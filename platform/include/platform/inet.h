@@ -6,6 +6,7 @@
 //   InternetOpenUrlA           sends the request and returns once the response has started arriving
 //   InternetReadFile           copies at most the caller's buffer per call; success with 0 bytes = the end
 //   InternetCloseHandle        closes a session or an address handle; an open transfer is abandoned
+//                              (within about a second: receiving runs on a thread of its own)
 //
 // What this implementation promises beyond the names:
 // - Only "http", "https" and "ftp" addresses are opened, and redirects are followed only to those schemes

@@ -4,6 +4,9 @@
 #include <curl/curl.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -31,23 +34,31 @@ struct Session final : Handle {
   std::string proxyBypass;
 };
 
-// One transfer driven through curl's multi interface so that the caller pulls the body at its own pace:
-// the write callback parks what arrives in `pending` and pauses the transfer once enough is waiting.
+// One transfer, run by curl on a worker thread so that receiving goes on while the caller works with what
+// it has read; the caller pulls the body at its own pace. The worker parks what arrives in `pending` and
+// waits while `kMaxPending` bytes are unread. Everything below `mutex` is shared with the worker.
 struct UrlTransfer final : Handle {
   UrlTransfer() : Handle(HandleKind::kUrl) {}
-  ~UrlTransfer() override;
+  ~UrlTransfer() override;  // ends the transfer and joins the worker
+
+  static constexpr std::size_t kMaxPending = 4u << 20;
 
   CURL* easy = nullptr;
-  CURLM* multi = nullptr;
   curl_slist* headers = nullptr;
+  std::thread worker;
+  std::chrono::milliseconds receiveTimeout{0};
+
+  std::mutex mutex;
+  std::condition_variable changed;
   std::vector<char> pending;  // received, not yet read; bytes before `head` are consumed
   std::size_t head = 0;
-  bool paused = false;
-  bool done = false;
+  bool done = false;           // the worker has finished; `result` says how
+  bool closing = false;        // the caller closed the handle: the worker gives up
+  bool timedOut = false;       // nothing arrived for the receive time-out
   CURLcode result = CURLE_OK;
   bool responseBegun = false;  // a final header block or a body byte has arrived
   int lastStatus = 0;          // status of the header block being received
-  std::chrono::steady_clock::time_point lastActivity;
+  std::chrono::steady_clock::time_point lastActivity;  // last byte received or read
   char errorText[CURL_ERROR_SIZE] = {};
 
   std::size_t Available() const { return pending.size() - head; }

@@ -1,4 +1,4 @@
-// InternetOpenUrlA and InternetReadFile: a curl transfer pulled by the caller.
+// InternetOpenUrlA and InternetReadFile: a curl transfer on a worker thread, pulled by the caller.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -13,24 +13,25 @@ namespace {
 constexpr char kAllowedSchemes[] = "http,https,ftp";
 constexpr long kConnectTimeoutSeconds = 60;
 constexpr long kMaxRedirects = 10;
-// Received bytes kept before the transfer pauses; the socket's own buffers carry on meanwhile.
-constexpr std::size_t kPauseAbove = 1 << 20;
-constexpr int kPollSliceMs = 100;
 
+using Clock = std::chrono::steady_clock;
+
+// Runs on the worker. Waits while the caller has enough unread; gives up (0: curl ends the transfer)
+// when the handle is being closed.
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
   auto* t = static_cast<UrlTransfer*>(user);
   const std::size_t bytes = size * count;
-  if (t->Available() >= kPauseAbove) {
-    t->paused = true;
-    return CURL_WRITEFUNC_PAUSE;
-  }
-  if (t->head == t->pending.size()) {
-    t->pending.clear();
+  std::unique_lock<std::mutex> lock(t->mutex);
+  t->changed.wait(lock, [t] { return t->closing || t->Available() < UrlTransfer::kMaxPending; });
+  if (t->closing) return 0;
+  if (t->head > 0 && t->head >= t->pending.size() / 2) {  // drop what was read once it is the larger part
+    t->pending.erase(t->pending.begin(), t->pending.begin() + static_cast<std::ptrdiff_t>(t->head));
     t->head = 0;
   }
   t->pending.insert(t->pending.end(), data, data + bytes);
   if (bytes > 0) t->responseBegun = true;
-  t->lastActivity = std::chrono::steady_clock::now();
+  t->lastActivity = Clock::now();
+  t->changed.notify_all();
   return bytes;
 }
 
@@ -39,17 +40,43 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
 std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
   auto* t = static_cast<UrlTransfer*>(user);
   const std::size_t bytes = size * count;
-  t->lastActivity = std::chrono::steady_clock::now();
   std::string line(data, bytes);
+  std::lock_guard<std::mutex> lock(t->mutex);
+  t->lastActivity = Clock::now();
   if (line.rfind("HTTP/", 0) == 0) {
     auto space = line.find(' ');
     t->lastStatus = space == std::string::npos ? 0 : std::atoi(line.c_str() + space + 1);
   } else if (line == "\r\n" || line == "\n") {
     const bool followedRedirect = t->lastStatus >= 300 && t->lastStatus < 400 && t->lastStatus != 304;
     const bool interim = t->lastStatus >= 100 && t->lastStatus < 200;
-    if (!followedRedirect && !interim) t->responseBegun = true;
+    if (!followedRedirect && !interim) {
+      t->responseBegun = true;
+      t->changed.notify_all();
+    }
   }
   return bytes;
+}
+
+// Called by curl on the worker several times a second, also while connecting: ends the transfer when
+// the handle is closed or nothing has arrived for the receive time-out. Waiting for the caller to read
+// is not a stall.
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto* t = static_cast<UrlTransfer*>(user);
+  std::lock_guard<std::mutex> lock(t->mutex);
+  if (t->closing) return 1;
+  if (t->Available() == 0 && Clock::now() - t->lastActivity > t->receiveTimeout) {
+    t->timedOut = true;
+    return 1;
+  }
+  return 0;
+}
+
+void Run(UrlTransfer* t) {
+  const CURLcode code = curl_easy_perform(t->easy);
+  std::lock_guard<std::mutex> lock(t->mutex);
+  t->result = t->timedOut ? CURLE_OPERATION_TIMEDOUT : code;
+  t->done = true;
+  t->changed.notify_all();
 }
 
 curl_slist* ParseHeaders(const char* headers, DWORD length) {
@@ -67,37 +94,6 @@ curl_slist* ParseHeaders(const char* headers, DWORD length) {
   return list;
 }
 
-// Lets curl move the transfer on, or waits a little for the socket. Sets `done` (and `result`) when the
-// transfer is over or has stalled past the receive time-out.
-void Pump(UrlTransfer* t) {
-  if (t->paused && t->Available() == 0) {
-    t->paused = false;
-    t->lastActivity = std::chrono::steady_clock::now();
-    curl_easy_pause(t->easy, CURLPAUSE_CONT);  // may deliver parked data straight into OnBody
-  }
-  int running = 0;
-  CURLMcode mc = curl_multi_perform(t->multi, &running);
-  if (mc != CURLM_OK) {
-    t->done = true;
-    t->result = CURLE_RECV_ERROR;
-    return;
-  }
-  int queued = 0;
-  while (CURLMsg* msg = curl_multi_info_read(t->multi, &queued)) {
-    if (msg->msg == CURLMSG_DONE && msg->easy_handle == t->easy) {
-      t->done = true;
-      t->result = msg->data.result;
-    }
-  }
-  if (t->done || t->Available() > 0) return;
-  if (std::chrono::steady_clock::now() - t->lastActivity > ReceiveTimeout()) {
-    t->done = true;
-    t->result = CURLE_OPERATION_TIMEDOUT;
-    return;
-  }
-  curl_multi_poll(t->multi, nullptr, 0, kPollSliceMs, nullptr);
-}
-
 void ApplySession(CURL* easy, const Session& s) {
   if (s.hasAgent) curl_easy_setopt(easy, CURLOPT_USERAGENT, s.agent.c_str());
   if (s.accessType == INTERNET_OPEN_TYPE_DIRECT) {
@@ -112,9 +108,15 @@ void ApplySession(CURL* easy, const Session& s) {
 }  // namespace
 
 UrlTransfer::~UrlTransfer() {
-  if (multi && easy) curl_multi_remove_handle(multi, easy);
+  if (worker.joinable()) {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      closing = true;
+    }
+    changed.notify_all();
+    worker.join();
+  }
   if (easy) curl_easy_cleanup(easy);
-  if (multi) curl_multi_cleanup(multi);
   if (headers) curl_slist_free_all(headers);
 }
 
@@ -130,8 +132,7 @@ INET_API HINTERNET InternetOpenUrlA(HINTERNET session, const char* url, const ch
 
   auto* t = new UrlTransfer();
   t->easy = curl_easy_init();
-  t->multi = curl_multi_init();
-  if (!t->easy || !t->multi) {
+  if (!t->easy) {
     delete t;
     return nullptr;
   }
@@ -147,6 +148,9 @@ INET_API HINTERNET InternetOpenUrlA(HINTERNET session, const char* url, const ch
   curl_easy_setopt(e, CURLOPT_WRITEDATA, t);
   curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &OnHeader);
   curl_easy_setopt(e, CURLOPT_HEADERDATA, t);
+  curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+  curl_easy_setopt(e, CURLOPT_XFERINFODATA, t);
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorText);
   ApplySession(e, *s);
 
@@ -157,15 +161,18 @@ INET_API HINTERNET InternetOpenUrlA(HINTERNET session, const char* url, const ch
   }
   if (t->headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
 
-  if (curl_multi_add_handle(t->multi, e) != CURLM_OK) {
-    delete t;
-    return nullptr;
+  t->receiveTimeout = ReceiveTimeout();
+  t->lastActivity = Clock::now();
+  t->worker = std::thread(&Run, t);
+  bool opened;
+  {
+    std::unique_lock<std::mutex> lock(t->mutex);
+    t->changed.wait(lock, [t] { return t->responseBegun || t->done; });
+    // A transfer that failed before any response (refused, unknown host, scheme not allowed, time-out)
+    // is a failure to open. One that ended cleanly without a body (an empty file) opens fine.
+    opened = t->responseBegun || t->result == CURLE_OK;
   }
-  t->lastActivity = std::chrono::steady_clock::now();
-  while (!t->responseBegun && !t->done) Pump(t);
-  // A transfer that failed before any response (refused, unknown host, scheme not allowed, time-out)
-  // is a failure to open. One that ended cleanly without a body (empty file) opens fine.
-  if (!t->responseBegun && t->result != CURLE_OK) {
+  if (!opened) {
     delete t;
     return nullptr;
   }
@@ -179,12 +186,15 @@ INET_API BOOL InternetReadFile(HINTERNET file, void* buffer, DWORD toRead, DWORD
   UrlTransfer* t = AsUrl(file);
   if (!t || !read || (!buffer && toRead > 0)) return 0;
   if (toRead == 0) return 1;
-  while (t->Available() == 0 && !t->done) Pump(t);
+  std::unique_lock<std::mutex> lock(t->mutex);
+  t->changed.wait(lock, [t] { return t->Available() > 0 || t->done; });
   if (t->Available() > 0) {
     const std::size_t n = std::min<std::size_t>(toRead, t->Available());
     std::memcpy(buffer, t->pending.data() + t->head, n);
     t->head += n;
     *read = static_cast<DWORD>(n);
+    t->lastActivity = Clock::now();
+    if (t->Available() < UrlTransfer::kMaxPending) t->changed.notify_all();
     return 1;
   }
   return t->result == CURLE_OK ? 1 : 0;
