@@ -189,6 +189,20 @@ TEST_F(InetTest, RedirectsAreFollowedOnlyToAllowedSchemes) {
   EXPECT_FALSE(Fetch(local.Base() + "/loop", 1024).opened);
 }
 
+// The receiving thread is still busy when the handle closes: closing must end it, not wait for the end
+// of the resource, and the next transfer must work.
+TEST_F(InetTest, ClosingPartWayEndsTheTransfer) {
+  HINTERNET session = InternetOpenA("http generic", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+  HINTERNET file = InternetOpenUrlA(session, Url("/vexor/files/blob?bytes=4294967296").c_str(), nullptr, 0, 0, 0);
+  ASSERT_NE(file, nullptr);
+  char buffer[1024];
+  DWORD read = 0;
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(InternetReadFile(file, buffer, sizeof buffer, &read));
+  EXPECT_TRUE(InternetCloseHandle(file));
+  EXPECT_TRUE(InternetCloseHandle(session));
+  EXPECT_EQ(Fetch(Url("/vexor/files/blob?bytes=3000"), 1024).bytes.size(), 3000u);
+}
+
 TEST_F(InetTest, UnreachableServerFailsToOpen) {
   EXPECT_FALSE(Fetch("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x", 1024).opened);
 }
