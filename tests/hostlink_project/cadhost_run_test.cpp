@@ -53,7 +53,7 @@ TEST(CadhostProjectRunTest, OperationsRunAgainstTheSampleDrawing) {
   const RunResult run = RunCadhost("PROBEPROJECT\n1A4\nQUIT\n", "");
   ASSERT_EQ(run.status, 0) << run.output;
   for (const char* line : {"probe: bound 0", "probe: part 1A4 connected to [1A3 1A5]", "probe: origin 4000.0 2000.0 2700.0",
-                           "probe: extended data seen", "probe: erase 0, gone inside yes, after abort part 1A4, entity back"})
+                           "probe: extended data seen", "probe: erase 0, part and entity gone inside yes yes, after abort part 1A4, entity back"})
     EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
   // The extended data was written outside the aborted transaction, so the saved drawing has it.
   EXPECT_NE(run.drawing.find("<Group code=\"1000\">Probe=seen</Group>"), std::string::npos) << run.drawing;

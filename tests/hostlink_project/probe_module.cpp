@@ -53,12 +53,14 @@ void ProbeProject() {
   transactions->startTransaction();
   const int erased = host.EraseParts(PartIdSet{part});
   const bool goneInside = host.GetPartAttOrDefault(part, "/Part/ID", "").empty();
-  transactions->abortTransaction();
   acad::AcDbObjectId again;
+  const bool entityGoneInside =
+      acad::acdbWorkingDatabase()->getObjectId(again, false, acad::AcDbHandle(part.c_str())) == acad::eWasErased;
+  transactions->abortTransaction();
   const bool entityBack =
       acad::acdbWorkingDatabase()->getObjectId(again, false, acad::AcDbHandle(part.c_str())) == acad::eOk;
-  support::PrintToCommandLine("probe: erase %d, gone inside %s, after abort part %s, entity %s\n", erased,
-                              goneInside ? "yes" : "no", host.GetPartAttOrDefault(part, "/Part/ID", "").c_str(),
+  support::PrintToCommandLine("probe: erase %d, part and entity gone inside %s %s, after abort part %s, entity %s\n",
+                              erased, goneInside ? "yes" : "no", entityGoneInside ? "yes" : "no", host.GetPartAttOrDefault(part, "/Part/ID", "").c_str(),
                               entityBack ? "back" : "missing");
 }
 
