@@ -13,6 +13,24 @@ const char* const kRadiatorFailed = "Failed to create radiator.";
 const char* const kAirTerminalDeviceFailed = "Failed to create air terminal device.";
 const char* const kDuctDeviceFailed = "Failed to create duct device.";
 const char* const kConnectionStubFailed = "Failed to create connection stub.";
+
+// Valves and duct devices share one request: a product placed on a part it connects to.
+std::string CreateConnectedDevice(VexoComSrv* server, const char* failedText, const char* function,
+                                  const char* qpdClass, const char* typeDefine, const char* userCode,
+                                  const char* productFamilyKey, const char* productKey,
+                                  const acad::AcGePoint3d& position, const acad::AcGeVector3d& direction,
+                                  const acad::AcGeVector3d& normal, const std::string& connectedPartId) {
+  std::string newPartId;
+  try {
+    CreatePartOrRaise(server,
+                      ConnectedDeviceRequest(qpdClass, typeDefine, userCode, productFamilyKey, productKey, position,
+                                             direction, normal, connectedPartId.c_str()),
+                      newPartId);
+  } catch (...) {
+    support::PrintCaughtException(failedText, __FILE__, __LINE__, function);
+  }
+  return newPartId;
+}
 }  // namespace
 
 std::string VXComUtils::CreateManifold(int systemId, int systemTypeId, const acad::AcGePoint3d& position,
@@ -32,32 +50,17 @@ std::string VXComUtils::CreateValve(const char* qpdClass, const char* typeDefine
                                     const char* productFamilyKey, const char* productKey,
                                     const acad::AcGePoint3d& position, const acad::AcGeVector3d& direction,
                                     const acad::AcGeVector3d& normal, const std::string& connectedPartId) {
-  std::string newPartId;
-  try {
-    CreatePartOrRaise(server.get(),
-                      ConnectedDeviceRequest(qpdClass, typeDefine, userCode, productFamilyKey, productKey, position,
-                                             direction, normal, connectedPartId.c_str()),
-                      newPartId);
-  } catch (...) {
-    support::PrintCaughtException(kValveFailed, __FILE__, __LINE__, "VXComUtils::CreateValve");
-  }
-  return newPartId;
+  return CreateConnectedDevice(server.get(), kValveFailed, "VXComUtils::CreateValve", qpdClass, typeDefine,
+                               userCode, productFamilyKey, productKey, position, direction, normal, connectedPartId);
 }
 
 std::string VXComUtils::CreateDuctDevice(const char* qpdClass, const char* typeDefine, const char* userCode,
                                          const char* productFamilyKey, const char* productKey,
                                          const acad::AcGePoint3d& position, const acad::AcGeVector3d& direction,
                                          const acad::AcGeVector3d& normal, const std::string& connectedPartId) {
-  std::string newPartId;
-  try {
-    CreatePartOrRaise(server.get(),
-                      ConnectedDeviceRequest(qpdClass, typeDefine, userCode, productFamilyKey, productKey, position,
-                                             direction, normal, connectedPartId.c_str()),
-                      newPartId);
-  } catch (...) {
-    support::PrintCaughtException(kDuctDeviceFailed, __FILE__, __LINE__, "VXComUtils::CreateDuctDevice");
-  }
-  return newPartId;
+  return CreateConnectedDevice(server.get(), kDuctDeviceFailed, "VXComUtils::CreateDuctDevice", qpdClass,
+                               typeDefine, userCode, productFamilyKey, productKey, position, direction, normal,
+                               connectedPartId);
 }
 
 std::string VXComUtils::CreateRadiator(const char* qpdClass, const char* userCode, const char* productFamilyKey,
