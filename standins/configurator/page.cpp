@@ -25,6 +25,7 @@ th, td { border: 1px solid #d5dce3; padding: 5px 7px; text-align: right; }
 th { background: #e8edf2; font-weight: 600; }
 td.text, th.text { text-align: left; }
 td.text b { white-space: nowrap; }
+form.choose { margin: 6px 0 0; }
 tr.outside td { color: #8a96a3; }
 tr.chosen td { background: #e6f2e6; }
 .warn { color: #b9770e; font-size: 12px; }
@@ -106,7 +107,12 @@ std::string SilencerRow(const Silencer& s, const DuctRequest& request, bool chos
   const bool inRange = !duct.airflow || (*duct.airflow >= s.qvMin && *duct.airflow <= s.qvMax);
   std::string row = "<tr id=\"row-" + EscapeHtml(s.id) + "\" class=\"" + (chosen ? "chosen" : "") +
                     (inRange ? "" : " outside") + "\">";
-  row += "<td class=\"text\"><b>" + EscapeHtml(s.productCode) + "</b></td>";
+  // The button sits under the product code so that it stays in view in a narrow browser area.
+  row += "<td class=\"text\"><b>" + EscapeHtml(s.productCode) + "</b>"
+         "<form class=\"choose\" method=\"post\" action=\"/vexor/choose\">"
+         "<input type=\"hidden\" name=\"vxsid\" value=\"" + EscapeHtml(request.vxsid) + "\">"
+         "<input type=\"hidden\" name=\"id\" value=\"" + EscapeHtml(s.id) + "\">"
+         "<button type=\"submit\">Choose</button></form></td>";
   row += "<td class=\"text\">" + EscapeHtml(s.description) + "</td>";
   row += "<td>" + (s.lengthMm ? FormatNumber(*s.lengthMm, 0) : std::string("\xE2\x80\x93")) + "</td>";
   row += "<td>" + FormatNumber(s.qvMin, 1) + "\xE2\x80\x93" + FormatNumber(s.qvMax, 1) + "</td>";
@@ -120,10 +126,7 @@ std::string SilencerRow(const Silencer& s, const DuctRequest& request, bool chos
   row += "</td>";
   for (int i = 0; i < 8; ++i)
     row += "<td>" + (s.attenuation ? std::to_string((*s.attenuation)[i]) : std::string("\xE2\x80\x93")) + "</td>";
-  row += "<td><form class=\"choose\" method=\"post\" action=\"/vexor/choose\">"
-         "<input type=\"hidden\" name=\"vxsid\" value=\"" + EscapeHtml(request.vxsid) + "\">"
-         "<input type=\"hidden\" name=\"id\" value=\"" + EscapeHtml(s.id) + "\">"
-         "<button type=\"submit\">Choose</button></form></td></tr>\n";
+  row += "</tr>\n";
   return row;
 }
 
@@ -232,7 +235,7 @@ std::string RenderPage(const Catalogue& catalogue, const DuctRequest& request,
   page += "<table><thead><tr><th class=\"text\" rowspan=\"2\">Product</th><th class=\"text\" rowspan=\"2\">Description</th>"
           "<th rowspan=\"2\">Length<br>mm</th><th rowspan=\"2\">Airflow range<br>l/s</th>"
           "<th rowspan=\"2\">Pressure drop<br>Pa</th><th colspan=\"8\">Attenuation per octave band, dB (Hz)</th>"
-          "<th rowspan=\"2\"></th></tr><tr class=\"bands\">";
+          "</tr><tr class=\"bands\">";
   for (const char* band : kBandNames) page += std::string("<th>") + band + "</th>";
   page += "</tr></thead><tbody>\n";
   for (const Silencer* s : fitting) page += SilencerRow(*s, request, s == chosen);
