@@ -22,3 +22,4 @@
 #include "platform/win/files.h"
 #include "platform/win/shell.h"
 #include "platform/win/cursor.h"
+#include "platform/win/environment.h"
