@@ -57,6 +57,9 @@ TEST_F(ConfiguratorTest, PageListsTheSilencersThatFitTheDuct) {
   EXPECT_FALSE(Contains(round.body, "BSQ "));
   EXPECT_TRUE(Contains(round.body, "name=\"vxsid\" value=\"p1\""));
   EXPECT_TRUE(Contains(round.body, "No silencer chosen yet"));
+  // The description has a row of its own across every column (product, length, airflow, pressure drop and
+  // the eight bands), so the table fits a narrow browser area.
+  EXPECT_TRUE(Contains(round.body, "<td class=\"text\" colspan=\"12\">Circular silencer BSR 315-600")) << round.body;
 
   const HttpResult rect = HttpGet(Url("/vexor?action=ljudprog&vxsid=p2&width=500&height=300&airflow=600"));
   EXPECT_EQ(rect.status, 200);
@@ -77,6 +80,11 @@ TEST_F(ConfiguratorTest, ChoiceIsShownOnThePageWithTheExportHint) {
   const HttpResult page = HttpGet(Url("/vexor?action=ljudprog&vxsid=c1&diameter=315&airflow=150.5"));
   EXPECT_TRUE(Contains(page.body, "Chosen: BSR 315-1200"));
   EXPECT_TRUE(Contains(page.body, "Press Export"));
+  // The chosen product's dimension sketch with its size and length, on the page and in the script's answer.
+  EXPECT_TRUE(Contains(page.body, "aria-label=\"Dimension sketch\"")) << page.body;
+  EXPECT_TRUE(Contains(page.body, "\xC3\x98 315</text>")) << page.body;
+  EXPECT_TRUE(Contains(page.body, "L 1200</text>")) << page.body;
+  EXPECT_TRUE(Contains(json.body, "\"sketch\":\"\\u003csvg")) << json.body;
 
   const HttpResult form = HttpPost(Url("/vexor/choose"), "vxsid=c2&id=BSR-315-600");  // without the page's script
   EXPECT_EQ(form.status, 200);
