@@ -315,6 +315,34 @@ TEST(ConfiguratorProgram, ATakenPortIsAStartUpErrorAndTheFirstServerKeepsAnsweri
   }
 }
 
+TEST(ConfiguratorProgram, DatabaseSizeAddsFillerRecordsToAReadableDatabase) {
+  ConfiguratorProcess server({"--database-size", "1048576"});
+  ASSERT_GT(server.port(), 0) << server.error();
+  char dir[] = "/tmp/configurator_size.XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string ddq = std::string(dir) + "/output.ddq", qpd = std::string(dir) + "/output.qpd";
+  std::ofstream(ddq, std::ios::binary) << HttpGet(server.Base() + "/vexor/files/brondel.ddq?vxsid=s1").body;
+  const std::string body = HttpGet(server.Base() + "/vexor/files/brondel.qpd?vxsid=s1").body;
+  EXPECT_GE(body.size(), 1048576u);
+  std::ofstream(qpd, std::ios::binary) << body;
+
+  qbsetwarningmode(0);
+  const QBHANDLE database = qbopendatabase(ddq.c_str(), qpd.c_str(), 0);
+  ASSERT_GE(database, 0) << qblasterror();
+  // The catalogue's models and the filler, up to the last one needed for the size.
+  for (const char* key : {"BSR_ROUND", "FILLER-000001", "FILLER-000128"}) {
+    QBRECORD record = qbfindrec(database, "QMD", key, 0);
+    EXPECT_NE(record, nullptr) << key;
+    qbreleaserec(record);
+  }
+  EXPECT_EQ(qbfindrec(database, "QMD", "FILLER-000129", 0), nullptr);
+  qbclosedatabase(database);
+  EXPECT_EQ(testing_web::RunProgram(CONFIGURATOR_PROGRAM, {"--database-size", "-5"}, nullptr), 2);
+  unlink(ddq.c_str());
+  unlink(qpd.c_str());
+  rmdir(dir);
+}
+
 TEST(ConfiguratorProgram, FaultsGivenAtStartApplyToEverySession) {
   ConfiguratorProcess server({"--fault", "warning=Prices are from 2019@export", "--fault", "http500@qpd"});
   ASSERT_GT(server.port(), 0) << server.error();
