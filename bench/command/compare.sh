@@ -36,7 +36,8 @@ export BRONDEL_CONFIGURATOR_URL=$base
 
 # A deployment folder with the browser stand-in; temporary work folders under $WORK/tmp.
 mkdir -p "$WORK/deploy" "$WORK/tmp"
-for f in Brondel_R23_x64.arx Qbase640.dll Vivev640.dll Please_wait.html; do cp "$BUILD/deploy/$f" "$WORK/deploy/"; done
+for f in Brondel_R23_x64.arx Qbase640.dll Vivev640.dll; do cp "$BUILD/deploy/$f" "$WORK/deploy/"; done
+cp "$SRC/src/browser/Please_wait.html" "$WORK/deploy/"
 cp "$STANDIN" "$WORK/deploy/ProductBrowser_x64.exe"
 printf 'BronSIL\n1A3\npress 1\nQUIT\n' > "$WORK/export.scr"
 printf 'BronSIL\n1A3\nQUIT\n' > "$WORK/cancel.scr"

@@ -65,8 +65,9 @@ struct Deployment {
     cadhost_test::MakeFolders(deploy);
     cadhost_test::MakeFolders(temp);
     cadhost_test::CopyFile(pluginFrom, deploy + "/Brondel_R23_x64.arx");
-    for (const char* file : {"Qbase640.dll", "Vivev640.dll", "Please_wait.html"})
+    for (const char* file : {"Qbase640.dll", "Vivev640.dll"})
       cadhost_test::CopyFile(kDeploy + "/" + file, deploy + "/" + file);
+    cadhost_test::CopyFile(std::string(BRONDEL_SOURCE_DIR) + "/src/browser/Please_wait.html", deploy + "/Please_wait.html");
     if (withBrowser) cadhost_test::CopyFile(BROWSER_STANDIN, deploy + "/ProductBrowser_x64.exe");
   }
   bool BrowserStarted() const { return fs::exists(record); }
