@@ -49,6 +49,30 @@ void PumpUntilEnded(win::HANDLE process) {
   }
 }
 
+// The host's main window disabled and the placeholder shown for the length of the wait; the restore runs on
+// every way out, an exception from a dispatched message included.
+class BrowserWait {
+ public:
+  explicit BrowserWait(win::HMODULE module)
+      : mainWindow_(static_cast<win::HWND>(acad::adsw_acadMainWnd())), focus_(win::GetFocus()) {
+    win::EnableWindow(mainWindow_, 0);
+    placeholder_ = ShowPlaceholder(module);
+  }
+  ~BrowserWait() {
+    win::EnableWindow(mainWindow_, 1);
+    if (placeholder_ != nullptr) win::DestroyWindow(placeholder_);
+    win::SetForegroundWindow(mainWindow_);
+    win::SetFocus(focus_);
+  }
+  BrowserWait(const BrowserWait&) = delete;
+  BrowserWait& operator=(const BrowserWait&) = delete;
+
+ private:
+  win::HWND mainWindow_;
+  win::HWND focus_;
+  win::HWND placeholder_ = nullptr;
+};
+
 }  // namespace
 
 int RunProductBrowser(VxConn& conn, const char* exeName, const char* commandWord, const char* pageAddress,
@@ -71,29 +95,22 @@ int RunProductBrowser(VxConn& conn, const char* exeName, const char* commandWord
   std::vector<char> commandLine(text.begin(), text.end());
   commandLine.push_back('\0');
 
-  win::HWND mainWindow = static_cast<win::HWND>(acad::adsw_acadMainWnd());
-  win::HWND focus = win::GetFocus();
-  win::EnableWindow(mainWindow, 0);
-  win::HWND placeholder = ShowPlaceholder(module);
-
-  win::STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
   win::PROCESS_INFORMATION process{};
-  const bool started = win::CreateProcessA(programPath.c_str(), commandLine.data(), nullptr, nullptr, 0,
-                                           win::CREATE_DEFAULT_ERROR_MODE, nullptr, nullptr, &startup,
-                                           &process) == 1;
-  if (started) {
-    conn.browserProcess = process.hProcess;
-    PumpUntilEnded(process.hProcess);
-    conn.browserProcess = nullptr;
-  } else {
-    support::PrintToCommandLine(kCannotExecuteFormat, support::kProductTitle, programPath.c_str());
+  bool started = false;
+  {
+    BrowserWait wait(module);
+    win::STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    started = win::CreateProcessA(programPath.c_str(), commandLine.data(), nullptr, nullptr, 0,
+                                  win::CREATE_DEFAULT_ERROR_MODE, nullptr, nullptr, &startup, &process) == 1;
+    if (started) {
+      conn.browserProcess = process.hProcess;
+      PumpUntilEnded(process.hProcess);
+      conn.browserProcess = nullptr;
+    } else {
+      support::PrintToCommandLine(kCannotExecuteFormat, support::kProductTitle, programPath.c_str());
+    }
   }
-
-  win::EnableWindow(mainWindow, 1);
-  if (placeholder != nullptr) win::DestroyWindow(placeholder);
-  win::SetForegroundWindow(mainWindow);
-  win::SetFocus(focus);
 
   if (!started) return -1;
   win::DWORD exitCode = 0;
