@@ -106,7 +106,7 @@ BOOL WriteFile(HANDLE file, const void* data, DWORD size, DWORD* written, void* 
 }
 
 BOOL CloseHandle(HANDLE handle) {
-  if (posix::CloseObject(handle, posix::KernelObject::Kind::kFile)) return 1;
+  if (posix::CloseHandleObject(handle)) return 1;
   return Fail(ERROR_INVALID_HANDLE);
 }
 

@@ -43,4 +43,9 @@ bool CloseObject(HANDLE handle, KernelObject::Kind kind) {
   return true;
 }
 
+bool CloseHandleObject(HANDLE handle) {
+  return CloseObject(handle, KernelObject::Kind::kFile) || CloseObject(handle, KernelObject::Kind::kProcess) ||
+         CloseObject(handle, KernelObject::Kind::kThread);
+}
+
 }  // namespace win::posix

@@ -52,7 +52,8 @@ HANDLE CreateFileA(const char* path, DWORD access, DWORD share, void* security, 
 // call fails part-way (disk full: ERROR_DISK_FULL). `overlapped` must be null.
 BOOL WriteFile(HANDLE file, const void* data, DWORD size, DWORD* written, void* overlapped);
 
-// Closes a handle of this port (a file or a find handle is closed with its own call, see FindClose).
+// Closes a handle of this port: a file, a process or a thread (a find handle is closed with its own call, see
+// FindClose). Closing a process handle does not end the process.
 BOOL CloseHandle(HANDLE handle);
 
 // The attributes of a file or folder (a link's own, not its target's); INVALID_FILE_ATTRIBUTES when it
