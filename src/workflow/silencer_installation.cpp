@@ -52,7 +52,10 @@ int VxConn::InstallSilencer() {
 
     if (usageReporter != nullptr) {
       usage_com::UsageRecord record = MakeUsageRecord(productFamilyKey.c_str(), productFamilyKey.c_str());
-      USAGE_REPORT_INSTALLATION(usageReporter, record);
+      const com::HRESULT reported = usageReporter->ReportInstallation(record);
+      for (com::BSTR& slot : record.slots) com::SysFreeString(slot);
+      if (reported < 0) throw support::FormatString("The usage reporter refused the installation (0x%08X).",
+                                                     static_cast<unsigned>(reported));
     }
   } catch (...) {
     support::PrintCaughtException(kReportMessage, __FILE__, __LINE__, kReportFunction);
