@@ -24,3 +24,4 @@
 #include "platform/win/process.h"
 #include "platform/win/shell.h"
 #include "platform/win/cursor.h"
+#include "platform/win/environment.h"
