@@ -17,4 +17,12 @@ HMODULE GetModuleHandleA(const char* moduleName);
 // that is not a loaded module's, or ERROR_INVALID_PARAMETER for a null buffer.
 DWORD GetModuleFileNameA(HMODULE module, char* buffer, DWORD size);
 
+// With GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, moduleName is an address and *module becomes the handle of the
+// loaded module that holds it (null with ERROR_MOD_NOT_FOUND when none does); otherwise as GetModuleHandleA.
+// Reference counts are not kept here: GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT is accepted and changes
+// nothing. Nonzero on success.
+inline constexpr DWORD GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT = 0x00000002;
+inline constexpr DWORD GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS = 0x00000004;
+BOOL GetModuleHandleExA(DWORD flags, const char* moduleName, HMODULE* module);
+
 }  // namespace win
