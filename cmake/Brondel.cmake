@@ -2,7 +2,7 @@
 include_guard(GLOBAL)
 
 # brondel_test(NAME <name> LABEL unit|integration|gui SOURCES ... [LIBS ...] [TIMEOUT s] [ENV VAR=VALUE ...])
-# One GoogleTest executable registered with CTest under one label.
+# One GoogleTest executable registered with CTest under one label, with the shared helpers of tests/common.
 function(brondel_test)
   cmake_parse_arguments(T "" "NAME;LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
   if(NOT T_LABEL)
@@ -12,7 +12,7 @@ function(brondel_test)
     set(T_TIMEOUT 300)
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} brondel_test_common GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_definitions(${T_NAME} PRIVATE
     BRONDEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"

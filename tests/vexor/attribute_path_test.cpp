@@ -3,10 +3,11 @@
 #include <string>
 
 #include "vexor/attribute_path.h"
+#include "test_common/paths.h"
 
 namespace {
 
-const std::string kOffice = std::string(BRONDEL_SOURCE_DIR) + "/samples/office_model.xml";
+const std::string kOffice = test_common::SamplePath("office_model.xml");
 
 TEST(AttributePath, Reads) {
   const vexor::Model model = vexor::LoadModelFile(kOffice);

@@ -4,10 +4,12 @@
 #include <string>
 
 #include "vexor/model.h"
+#include "test_common/temp_folder.h"
+#include "test_common/paths.h"
 
 namespace {
 
-const std::string kOffice = std::string(BRONDEL_SOURCE_DIR) + "/samples/office_model.xml";
+const std::string kOffice = test_common::SamplePath("office_model.xml");
 
 TEST(VexorModel, LoadsTheFixtureWithPartsSystemsAndProducts) {
   const vexor::Model model = vexor::LoadModelFile(kOffice);
@@ -29,10 +31,10 @@ TEST(VexorModel, WritingAndReadingBackGivesTheSameModel) {
   EXPECT_EQ(vexor::WriteModel(again), written);
   EXPECT_EQ(again.parts.size(), model.parts.size());
 
-  const std::string path = ::testing::TempDir() + "/vexor_model_roundtrip.xml";
+  test_common::TempFolder folder;
+  const std::string path = folder.File("roundtrip.xml");
   vexor::SaveModelFile(model, path);
   EXPECT_EQ(vexor::WriteModel(vexor::LoadModelFile(path)), written);
-  std::remove(path.c_str());
 }
 
 TEST(VexorModel, BadModelsGiveAClearErrorNamingTheFault) {

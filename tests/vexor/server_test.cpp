@@ -5,6 +5,7 @@
 #include "platform/com.h"
 #include "platform/vexor_com.h"
 #include "vexor/control.h"
+#include "test_common/paths.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ using vexor_com::IVexor200805;
 using vexor_com::IVexor201011;
 using vexor_com::IVexorCalculation;
 
-const std::string kOffice = std::string(BRONDEL_SOURCE_DIR) + "/samples/office_model.xml";
+const std::string kOffice = test_common::SamplePath("office_model.xml");
 
 // A BSTR for one call.
 class Text {
