@@ -1,4 +1,4 @@
-#include "ansi_bstr.h"
+#include "hostlink/ansi_bstr.h"
 
 #include <vector>
 

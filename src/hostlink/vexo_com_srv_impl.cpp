@@ -1,9 +1,9 @@
-#include "vexo_com_srv_impl.h"
+#include "hostlink/vexo_com_srv_impl.h"
 
 #include <cstdarg>
 #include <cstdio>
 
-#include "ansi_bstr.h"
+#include "hostlink/ansi_bstr.h"
 #include "platform/com.h"
 #include "support/diagnostics.h"
 

@@ -1,4 +1,4 @@
-#include "database_files.h"
+#include "configurator/database_files.h"
 
 #include <qbase/product_database.h>
 #include <qbase/silencer_dictionary.h>

@@ -8,9 +8,9 @@
 #include <set>
 #include <string>
 
-#include "catalogue.h"
+#include "configurator/catalogue.h"
 #include "configurator_process.h"
-#include "database_files.h"
+#include "configurator/database_files.h"
 #include "xml/document.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "platform/acad/geometry.h"
 #include "vexor/control.h"
 #include "vexor/model.h"
-#include "vx_com_utils.h"
+#include "hostlink/vx_com_utils.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/acad/geometry.h"
-#include "part_request_types.h"
+#include "hostlink/part_request_types.h"
 
 std::string ManifoldRequest(int systemId, int systemTypeId, const acad::AcGePoint3d& position,
                             const acad::AcGeVector3d& direction, const acad::AcGeVector3d& normal,

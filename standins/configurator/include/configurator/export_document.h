@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "catalogue.h"
-#include "faults.h"
+#include "configurator/catalogue.h"
+#include "configurator/faults.h"
 
 namespace configurator {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "catalogue.h"
+#include "configurator/catalogue.h"
 
 namespace configurator {
 

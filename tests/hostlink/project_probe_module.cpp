@@ -10,7 +10,7 @@
 #include "platform/acad/registry.h"
 #include "platform/acad/selection.h"
 #include "support/diagnostics.h"
-#include "vx_com_utils.h"
+#include "hostlink/vx_com_utils.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "vexo_com_srv.h"
+#include "hostlink/vexo_com_srv.h"
 
 namespace acad {
 class AcGePoint3d;

@@ -1,7 +1,7 @@
 // The main plug-in module's answers to the host's application messages.
 #pragma once
 
-#include "module_table.h"
+#include "modules/module_table.h"
 #include "platform/acad/app.h"
 
 // Initialise: registers the command group and the service, loads the table's active rows from the module's

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "host_link_fixture.h"
-#include "part_request_types.h"
+#include "hostlink_fixture.h"
+#include "hostlink/part_request_types.h"
 
 namespace {
 
-using namespace host_link_test;
+using namespace hostlink_test;
 
 struct Operation {
   const char* name;

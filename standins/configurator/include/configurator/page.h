@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "catalogue.h"
+#include "configurator/catalogue.h"
 
 namespace configurator {
 

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "host_link_fixture.h"
-#include "part_request_types.h"
+#include "hostlink_fixture.h"
+#include "hostlink/part_request_types.h"
 
 namespace {
 
-using namespace host_link_test;
+using namespace hostlink_test;
 
 TEST_F(PartRequests, CustomObjectIsCreatedOrReportedLikeEveryPart) {
   const std::string id = link.CreateCustomObject(1, kAt, kAlongX, kUp, "Damper", "IfcDamper", "M-HVAC");

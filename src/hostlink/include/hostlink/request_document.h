@@ -6,7 +6,7 @@
 #pragma once
 
 #include "platform/acad/geometry.h"
-#include "request_text.h"
+#include "hostlink/request_text.h"
 
 class RequestDocument : public RequestText {
  public:

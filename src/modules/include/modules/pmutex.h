@@ -1,7 +1,7 @@
 // PMutex: a critical section offered to other modules of the host process. Nothing in the plug-in locks one.
 #pragma once
 
-#include "module_export.h"
+#include "modules/module_export.h"
 #include "platform/win/critical_section.h"
 
 class BRONDEL_MODULE_EXPORT PMutex {

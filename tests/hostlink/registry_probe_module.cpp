@@ -5,7 +5,7 @@
 #include "platform/acad/app.h"
 #include "platform/acad/print.h"
 #include "platform/acad/registry.h"
-#include "vx_com_utils.h"
+#include "hostlink/vx_com_utils.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "catalogue.h"
-#include "database_files.h"
-#include "faults.h"
+#include "configurator/catalogue.h"
+#include "configurator/database_files.h"
+#include "configurator/faults.h"
 
 namespace configurator {
 

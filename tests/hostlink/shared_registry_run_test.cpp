@@ -37,7 +37,7 @@ TEST(HostLinkInCadhost, BindsReadsAndWritesThroughTheStandIn) {
   std::ofstream(script) << "VXPROBE\n";
   const std::string bin = BRONDEL_BINARY_DIR;
   const std::string output =
-      RunCommand("VEXOR_MODEL='" BRONDEL_FIXTURES_DIR "/vexor/office.xml' VEXOR_SAVE_MODEL='" + saved + "' '" + bin +
+      RunCommand("VEXOR_MODEL='" BRONDEL_SOURCE_DIR "/samples/office_model.xml' VEXOR_SAVE_MODEL='" + saved + "' '" + bin +
           "/bin/cadhost' --load '" + bin + "/lib/vexor_standin.arx' --load '" + bin +
           "/tests/hostlink_probe.arx' --script '" + script + "' 2>&1");
   EXPECT_NE(output.find("probe: version 20191001\n"), std::string::npos) << output;
