@@ -9,19 +9,23 @@
 #include <string>
 
 #include "kernel_object.h"
+#include "platform/posix/errno_error.h"
+#include "platform/posix/posix_path.h"
 #include "platform/win/error.h"
 #include "platform/win/files.h"
-#include "platform/win/posix_path.h"
 
 namespace win {
 namespace {
+
+using posix::ErrorFromErrno;
 
 class Find final : public posix::KernelObject {
  public:
   Find(DIR* dir, std::string pattern) : KernelObject(Kind::kFind), dir_(dir), pattern_(std::move(pattern)) {}
   ~Find() override { ::closedir(dir_); }
 
-  // The next matching entry; false with the last error set at the end or on a read failure.
+  // The next matching entry; false with the last error set at the end, on a read failure, or for a name the
+  // ANSI code page cannot hold (ERROR_NO_UNICODE_TRANSLATION; the next call goes on after it).
   bool Next(WIN32_FIND_DATAA* data) {
     for (;;) {
       errno = 0;
@@ -31,15 +35,20 @@ class Find final : public posix::KernelObject {
         return false;
       }
       if (::fnmatch(pattern_.c_str(), entry->d_name, FNM_CASEFOLD) != 0) continue;
-      Fill(entry->d_name, data);
+      std::string name;
+      if (!posix::AnsiFromUtf8(entry->d_name, &name)) {
+        SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+        return false;
+      }
+      Fill(entry->d_name, name, data);
       return true;
     }
   }
 
  private:
-  void Fill(const char* name, WIN32_FIND_DATAA* data) {
+  void Fill(const char* name, const std::string& ansiName, WIN32_FIND_DATAA* data) {
     *data = WIN32_FIND_DATAA{};
-    std::strncpy(data->cFileName, name, sizeof data->cFileName - 1);
+    std::strncpy(data->cFileName, ansiName.c_str(), sizeof data->cFileName - 1);
     struct stat st {};
     const int dirFd = ::dirfd(dir_);
     if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -73,7 +82,7 @@ HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* data) {
     return INVALID_HANDLE_VALUE;
   }
   // The folder part is a path; the last part is the name pattern.
-  std::string text = pattern;
+  const std::string text = posix::Utf8FromAnsi(pattern);
   const std::size_t cut = text.find_last_of("\\/");
   const std::string folder = cut == std::string::npos ? "." : (cut == 0 ? text.substr(0, 1) : text.substr(0, cut));
   const std::string namePattern = cut == std::string::npos ? text : text.substr(cut + 1);
@@ -81,7 +90,7 @@ HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* data) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
   }
-  DIR* dir = ::opendir(PosixPathOf(folder.c_str()).c_str());
+  DIR* dir = ::opendir(posix::PosixPathOf(folder.c_str()).c_str());
   if (!dir) {
     SetLastError(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(errno));
     return INVALID_HANDLE_VALUE;

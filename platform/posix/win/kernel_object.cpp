@@ -43,4 +43,10 @@ bool CloseObject(HANDLE handle, KernelObject::Kind kind) {
   return true;
 }
 
+void ForEachObject(KernelObject::Kind kind, void (*visit)(KernelObject* object)) {
+  std::lock_guard<std::mutex> lock(RegistryMutex());
+  for (KernelObject* object : Registry())
+    if (object->kind() == kind) visit(object);
+}
+
 }  // namespace win::posix

@@ -25,5 +25,8 @@ HANDLE RegisterObject(KernelObject* object);
 KernelObject* FindObject(HANDLE handle, KernelObject::Kind kind);
 // Unregisters and deletes the object of `kind`; false when `handle` is not a live one of that kind.
 bool CloseObject(HANDLE handle, KernelObject::Kind kind);
+// Calls `visit` with every live object of `kind`, under the registry's lock (so `visit` must not register,
+// find or close objects).
+void ForEachObject(KernelObject::Kind kind, void (*visit)(KernelObject* object));
 
 }  // namespace win::posix
