@@ -21,6 +21,10 @@ BOOL SetCurrentDirectoryA(const char* path) {
     return 0;
   }
   const std::string folder = posix::PosixPathOfAnsi(path);
+  if (folder.empty()) {
+    SetLastError(ERROR_INVALID_NAME);
+    return 0;
+  }
   if (::chdir(folder.c_str()) != 0) {
     SetLastError(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(errno));
     return 0;

@@ -181,6 +181,10 @@ HANDLE CreateFileA(const char* path, DWORD access, DWORD share, void* security, 
       return INVALID_HANDLE_VALUE;
   }
   const std::string posixPath = posix::PosixPathOfAnsi(path);
+  if (posixPath.empty()) {
+    SetLastError(ERROR_INVALID_NAME);
+    return INVALID_HANDLE_VALUE;
+  }
   struct stat st {};
   if (::stat(posixPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
     SetLastError(ERROR_ACCESS_DENIED);
@@ -267,6 +271,10 @@ DWORD GetFileAttributesA(const char* path) {
     return INVALID_FILE_ATTRIBUTES;
   }
   const std::string posixPath = posix::PosixPathOfAnsi(path);
+  if (posixPath.empty()) {
+    SetLastError(ERROR_INVALID_NAME);
+    return INVALID_FILE_ATTRIBUTES;
+  }
   if (::lstat(posixPath.c_str(), &st) != 0) {
     SetLastError(ErrorFromErrno(errno));
     return INVALID_FILE_ATTRIBUTES;
@@ -286,6 +294,7 @@ DWORD GetFileAttributesA(const char* path) {
 BOOL SetFileAttributesA(const char* path, DWORD attributes) {
   if (!path || !*path) return Fail(ERROR_INVALID_PARAMETER);
   const std::string posixPath = posix::PosixPathOfAnsi(path);
+  if (posixPath.empty()) return Fail(ERROR_INVALID_NAME);
   struct stat st {};
   if (::lstat(posixPath.c_str(), &st) != 0) return FailErrno();
   if (S_ISLNK(st.st_mode)) return 1;  // a link has no permissions of its own; its target is left alone
@@ -298,6 +307,7 @@ BOOL SetFileAttributesA(const char* path, DWORD attributes) {
 BOOL DeleteFileA(const char* path) {
   if (!path || !*path) return Fail(ERROR_INVALID_PARAMETER);
   const std::string posixPath = posix::PosixPathOfAnsi(path);
+  if (posixPath.empty()) return Fail(ERROR_INVALID_NAME);
   struct stat st {};
   if (::lstat(posixPath.c_str(), &st) != 0) return FailErrno();
   if (S_ISDIR(st.st_mode) || (!S_ISLNK(st.st_mode) && IsReadOnly(st))) return Fail(ERROR_ACCESS_DENIED);
@@ -308,6 +318,7 @@ BOOL DeleteFileA(const char* path) {
 BOOL RemoveDirectoryA(const char* path) {
   if (!path || !*path) return Fail(ERROR_INVALID_PARAMETER);
   const std::string posixPath = posix::PosixPathOfAnsi(path);
+  if (posixPath.empty()) return Fail(ERROR_INVALID_NAME);
   struct stat st {};
   if (::lstat(posixPath.c_str(), &st) != 0) return FailErrno();
   if (S_ISLNK(st.st_mode)) {

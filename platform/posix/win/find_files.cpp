@@ -24,8 +24,7 @@ class Find final : public posix::KernelObject {
   Find(DIR* dir, std::string pattern) : KernelObject(Kind::kFind), dir_(dir), pattern_(std::move(pattern)) {}
   ~Find() override { ::closedir(dir_); }
 
-  // The next matching entry; false with the last error set at the end, on a read failure, or for a name the
-  // ANSI code page cannot hold (ERROR_NO_UNICODE_TRANSLATION; the next call goes on after it).
+  // The next matching entry; false with the last error set at the end or on a read failure.
   bool Next(WIN32_FIND_DATAA* data) {
     for (;;) {
       errno = 0;
@@ -35,12 +34,7 @@ class Find final : public posix::KernelObject {
         return false;
       }
       if (::fnmatch(pattern_.c_str(), entry->d_name, FNM_CASEFOLD) != 0) continue;
-      std::string name;
-      if (!posix::AnsiFromUtf8(entry->d_name, &name)) {
-        SetLastError(ERROR_NO_UNICODE_TRANSLATION);
-        return false;
-      }
-      Fill(entry->d_name, name, data);
+      Fill(entry->d_name, posix::AnsiNameOf(entry->d_name), data);
       return true;
     }
   }
@@ -86,6 +80,10 @@ HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* data) {
   const std::size_t cut = text.find_last_of("\\/");
   const std::string folder = cut == std::string::npos ? "." : (cut == 0 ? text.substr(0, 1) : text.substr(0, cut));
   const std::string namePattern = cut == std::string::npos ? text : text.substr(cut + 1);
+  if (folder.find_first_of("?*") != std::string::npos) {  // wildcards only in the last part
+    SetLastError(ERROR_INVALID_NAME);
+    return INVALID_HANDLE_VALUE;
+  }
   if (namePattern.empty()) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return INVALID_HANDLE_VALUE;

@@ -69,7 +69,12 @@ HMODULE LoadLibraryA(const char* path) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  return posix::LoadLibraryAtPosixPath(posix::PosixPathOfAnsi(path));
+  const std::string file = posix::PosixPathOfAnsi(path);
+  if (file.empty()) {
+    SetLastError(ERROR_INVALID_NAME);
+    return nullptr;
+  }
+  return posix::LoadLibraryAtPosixPath(file);
 }
 
 HMODULE posix::LoadLibraryAtPosixPath(const std::string& file) {

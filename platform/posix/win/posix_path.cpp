@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -97,7 +98,22 @@ bool AnsiFromUtf8(const std::string& utf8, std::string* ansi) {
   return true;
 }
 
-std::string PosixPathOfAnsi(const char* ansiPath) { return PosixPathOf(Utf8FromAnsi(ansiPath).c_str()); }
+std::string PosixPathOfAnsi(const char* ansiPath) {
+  if (ansiPath == nullptr || std::strpbrk(ansiPath, "?*") != nullptr) return {};
+  return PosixPathOf(Utf8FromAnsi(ansiPath).c_str());
+}
+
+std::string AnsiNameOf(const std::string& utf8) {
+  std::string ansi;
+  if (AnsiFromUtf8(utf8, &ansi)) return ansi;
+  const std::wstring wide = WideFromUtf8(utf8);
+  if (wide.empty()) return {};
+  const int length = static_cast<int>(wide.size());
+  const int needed = WideCharToMultiByte(CP_ACP, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+  ansi.assign(static_cast<std::size_t>(needed > 0 ? needed : 0), '\0');
+  if (needed > 0) WideCharToMultiByte(CP_ACP, 0, wide.data(), length, ansi.data(), needed, nullptr, nullptr);
+  return ansi;
+}
 
 std::string PosixPathOf(const char* utf8Path) {
   if (utf8Path == nullptr || *utf8Path == '\0') return std::string();

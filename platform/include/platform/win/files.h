@@ -1,7 +1,8 @@
 // Files and folders: create, read and write files, read and change attributes, delete files and folders, and
 // enumerate a folder. Paths and names are texts of the ANSI code page (Windows-1252), '\\' or '/' separated,
-// found without regard to letter case. A name on disk that the code page cannot hold is never handed out in
-// another spelling: the call fails with ERROR_NO_UNICODE_TRANSLATION.
+// found without regard to letter case. A name on disk that the code page cannot hold is listed by the find
+// calls with '?' for each character it lacks, as the platform lists it; since '?' and '*' are in no file
+// name, a path holding them fails with ERROR_INVALID_NAME and so never names another file.
 //
 // What the POSIX implementation keeps of the platform's behaviour:
 // - A file without write permission for its owner is read-only: DeleteFileA refuses it (access denied)

@@ -18,9 +18,15 @@ namespace win::posix {
 // path gives an empty text.
 std::string PosixPathOf(const char* utf8Path);
 
-// PosixPathOf of an ANSI (Windows-1252) path. Every byte has a character in the code page, so this always
-// succeeds.
+// PosixPathOf of an ANSI (Windows-1252) path; every byte has a character in the code page. A path with a
+// wildcard ('?' or '*'), which no file name on the platform holds, gives an empty text: the calls then fail
+// with ERROR_INVALID_NAME. So a name handed out with '?' for characters the code page lacks (as
+// FindNextFileA does) can never name another file.
 std::string PosixPathOfAnsi(const char* ansiPath);
+
+// The ANSI text of a UTF-8 name for listing it: as AnsiFromUtf8, but characters the code page lacks (and
+// invalid bytes) become '?', as the platform shows them.
+std::string AnsiNameOf(const std::string& utf8);
 
 // The UTF-8 text of an ANSI text.
 std::string Utf8FromAnsi(const char* ansi);
