@@ -219,6 +219,27 @@ TEST_F(ConfiguratorTest, TransportAndFormatFaults) {
   EXPECT_THROW(doc.Parse(Export("t1").body), xml::Exception);
   HttpPost(Url("/control/clear"), "vxsid=t1");
 
+  // Shapes of export the plug-in must refuse or ignore: an error element without text, devices one level too
+  // deep, a document without any element.
+  Fault("vxsid=t1&kind=error");
+  EXPECT_TRUE(Contains(Export("t1").body, "<error />")) << Export("t1").body;
+  HttpPost(Url("/control/clear"), "vxsid=t1");
+  Fault("vxsid=t1&kind=nested");
+  xml::Document nested;
+  const xml::Element nestedRoot = ExportRoot("t1", nested);
+  EXPECT_TRUE(nestedRoot.FirstChildElement("device", false).IsNull());
+  EXPECT_EQ(nestedRoot.FirstChildElement("products").FirstChildElement("device").FirstChildElement("ID").GetText(),
+            "BSQ-800x400-1000");
+  HttpPost(Url("/control/clear"), "vxsid=t1");
+  Fault("vxsid=t1&kind=empty");
+  const std::string empty = Export("t1").body;
+  EXPECT_TRUE(Contains(empty, "<?xml")) << empty;
+  EXPECT_FALSE(Contains(empty, "<VexorExport")) << empty;
+  xml::Document none;
+  none.Parse(empty);
+  EXPECT_TRUE(none.FirstChildElement(false).IsNull());
+  HttpPost(Url("/control/clear"), "vxsid=t1");
+
   Fault("vxsid=t1&kind=large&value=300000");
   const HttpResult large = Export("t1");
   EXPECT_GE(large.body.size(), 300000u);
@@ -236,7 +257,7 @@ TEST_F(ConfiguratorTest, TransportAndFormatFaults) {
   EXPECT_NE(cut.curlCode, 0);  // fewer bytes than announced
   EXPECT_EQ(Export("t1").body, whole);  // the export itself is untouched
 
-  for (const char* bad : {"kind=nonsense", "kind=error", "kind=devices&value=many", "kind=stall&value=100000",
+  for (const char* bad : {"kind=nonsense", "kind=warning", "kind=devices&value=many", "kind=stall&value=100000",
                           "kind=error&value=x&target=ddq", "kind=cut&target=elsewhere", "vxsid=%3Cx%3E&kind=cut"}) {
     SCOPED_TRACE(bad);
     EXPECT_EQ(HttpPost(Url("/control/fault"), bad).status, 400);
