@@ -119,7 +119,8 @@ struct ConfiguratorServer::Impl {
     if (json) {
       res.set_content(problem.empty() ? "{\"ok\":true,\"id\":" + JsonString(chosen->id) +
                                             ",\"productCode\":" + JsonString(chosen->productCode) +
-                                            ",\"description\":" + JsonString(chosen->description) + "}"
+                                            ",\"description\":" + JsonString(chosen->description) +
+                                            ",\"sketch\":" + JsonString(DimensionSketch(*chosen)) + "}"
                                       : "{\"ok\":false,\"message\":" + JsonString(problem) + "}",
                       kJson);
     } else {

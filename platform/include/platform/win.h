@@ -25,3 +25,4 @@
 #include "platform/win/shell.h"
 #include "platform/win/cursor.h"
 #include "platform/win/environment.h"
+#include "platform/win/message_wait.h"
