@@ -33,6 +33,11 @@ CadhostSession& CadhostSession::Environment(const std::string& name, const std::
   return *this;
 }
 
+CadhostSession& CadhostSession::Environment(const test_common::Environment& variables) {
+  for (const auto& [name, value] : variables) environment_[name] = value;
+  return *this;
+}
+
 CadhostSession& CadhostSession::TimeOut(std::chrono::milliseconds timeout) {
   timeout_ = timeout;
   return *this;

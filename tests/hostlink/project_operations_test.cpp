@@ -278,8 +278,9 @@ TEST_F(ProjectTest, ConnectedParts) {
 }
 
 TEST_F(ProjectTest, PartTypesAndIds) {
-  EXPECT_TRUE(link.IsPartTypeID("1A3", 6));
-  EXPECT_FALSE(link.IsPartTypeID("1A4", 6));
+  EXPECT_TRUE(link.IsPartTypeID("1A3", 68));
+  EXPECT_FALSE(link.IsPartTypeID("1A4", 68));
+  EXPECT_TRUE(link.IsPartTypeID("1A4", 69));
   EXPECT_FALSE(link.IsPartTypeID("FFF", 6)) << "an unknown part reads as type -1";
   EXPECT_TRUE(link.IsPartTypeDefine("1A4", "EWAPART_BEND"));
   EXPECT_FALSE(link.IsPartTypeDefine("1A4", "ewapart_bend"));

@@ -17,7 +17,7 @@ TEST(AttributePath, Reads) {
     int result;
     const char* value;
   } cases[] = {
-      {"1A3", "/Part/Type/ID", 0, "6"},
+      {"1A3", "/Part/Type/ID", 0, "68"},
       {"1A3", "/part/type/define", 0, "EWAPART_DUCT"},
       {"1a3", "/PART/DIAMETER", 0, "250"},  // ids and names without regard to case
       {"1A3", "/part/system/type/id", 0, "1"},

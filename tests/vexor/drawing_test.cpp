@@ -60,7 +60,7 @@ class LoadedModuleTest : public ::testing::Test {
 };
 
 TEST_F(LoadedModuleTest, TheDrawingCarriesTheModelAndEveryPartHasItsEntity) {
-  EXPECT_EQ(vexor::CurrentModel().parts.size(), 4u);
+  EXPECT_EQ(vexor::CurrentModel().parts.size(), 11u);
   EXPECT_NE(vexor::CurrentModel().FindPart("1a3"), nullptr);
   AcDbObjectId id;
   ASSERT_EQ(Find(L"1A3", id), eOk);

@@ -121,7 +121,7 @@ TEST_F(VexorServer, TextsEndAtTheirFirstZeroAndTheFullLengthIsRecorded) {
   ASSERT_EQ(vexor->getPartAtt(longer, Text(u"/Part/Type/ID"), &value, &result), com::S_OK);
   com::SysFreeString(longer);
   EXPECT_EQ(result, 0);
-  EXPECT_EQ(Take(value), u"6");
+  EXPECT_EQ(Take(value), u"68");
   ASSERT_EQ(vexor::Calls().size(), 1u);
   EXPECT_EQ(vexor::Calls()[0].method, "getPartAtt");
   EXPECT_EQ(vexor::Calls()[0].arguments[0], "1A3");

@@ -43,3 +43,34 @@ TEST(Bstr, NullIsTheEmptyText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Bstr, AnsiTextsConvertWithTheirTerminatorInsideTheLength) {
+  struct Case {
+    const char* text;
+    com::UINT codePage;
+    std::u16string characters;  // the BSTR's characters, its terminator included
+  } cases[] = {
+      {"", 0, std::u16string(1, u'\0')},
+      {"caf\xE9 \x80", 0, std::u16string(u"caf\u00e9 \u20ac") + u'\0'},     // Windows-1252: é and the euro sign
+      {"\xF0\x9F\x98\x80", 65001, std::u16string(u"\U0001F600") + u'\0'},  // UTF-8 beyond the basic plane
+  };
+  for (const Case& c : cases) {
+    com::BSTR text = com::AnsiToBstr(c.text, c.codePage);
+    ASSERT_NE(text, nullptr) << c.text;
+    EXPECT_EQ(std::u16string(text, com::SysStringLen(text)), c.characters) << c.text;
+    com::SysFreeString(text);
+  }
+  EXPECT_EQ(com::AnsiToBstr(nullptr), nullptr);
+}
+
+TEST(Bstr, BackToAnsiStopsAtTheFirstZeroAndMarksWhatTheCodePageLacks) {
+  const std::u16string characters = std::u16string(u"\u00e9\u20ac\u0416\U0001F600") + u'\0' + u"rest";
+  com::BSTR text = com::SysAllocStringLen(characters.data(), static_cast<com::UINT>(characters.size()));
+  EXPECT_EQ(com::BstrToAnsi(text), "\xE9\x80??") << "a surrogate pair is one character";
+  com::SysFreeString(text);
+  EXPECT_EQ(com::BstrToAnsi(nullptr), "");
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/posix/errno_error.h"
 #include "platform/win/error.h"
 
 namespace {
@@ -18,10 +19,10 @@ TEST(LastError, BelongsToTheThread) {
 }
 
 TEST(LastError, ErrnoValuesMapAndKeepTheirText) {
-  EXPECT_EQ(win::ERROR_FILE_NOT_FOUND, win::ErrorFromErrno(ENOENT));
-  EXPECT_EQ(win::ERROR_ACCESS_DENIED, win::ErrorFromErrno(EACCES));
-  const win::DWORD unmapped = win::ErrorFromErrno(ECONNREFUSED);
-  EXPECT_EQ(win::ERROR_FROM_ERRNO | ECONNREFUSED, unmapped);
+  EXPECT_EQ(win::ERROR_FILE_NOT_FOUND, win::posix::ErrorFromErrno(ENOENT));
+  EXPECT_EQ(win::ERROR_ACCESS_DENIED, win::posix::ErrorFromErrno(EACCES));
+  const win::DWORD unmapped = win::posix::ErrorFromErrno(ECONNREFUSED);
+  EXPECT_EQ(win::posix::ERROR_FROM_ERRNO | ECONNREFUSED, unmapped);
 
   char text[256];
   ASSERT_GT(win::FormatMessageA(win::ERROR_FILE_NOT_FOUND, text, sizeof text), 0u);

@@ -63,14 +63,36 @@ TEST_F(WinFilesTest, CreateFailsForMissingFoldersFoldersAndUnwritableFolders) {
   }
 }
 
-TEST_F(WinFilesTest, WriteOnAFullDeviceReportsDiskFull) {
+// Written data may reach the device only later, as with the platform's cache; the failure then comes from the
+// next call that writes it out, and the handle stays failed.
+TEST_F(WinFilesTest, WriteOnAFullDeviceReportsDiskFullAtTheLatestOnClosing) {
+  const std::string big(1 << 20, 'x');
+  DWORD written = 99;
   HANDLE h = CreateFileA("/dev/full", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
-  DWORD written = 99;
-  EXPECT_FALSE(WriteFile(h, "abc", 3, &written, nullptr));
+  EXPECT_FALSE(WriteFile(h, big.data(), static_cast<DWORD>(big.size()), &written, nullptr)) << "too big to hold";
   EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
   EXPECT_EQ(written, 0u);
-  CloseHandle(h);
+  EXPECT_FALSE(CloseHandle(h));
+  EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+
+  h = CreateFileA("/dev/full", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  EXPECT_TRUE(WriteFile(h, "abc", 3, &written, nullptr)) << "held for later";
+  EXPECT_FALSE(FlushFileBuffers(h));
+  EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+  EXPECT_FALSE(WriteFile(h, "d", 1, &written, nullptr)) << "the handle stays failed";
+  EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+  EXPECT_FALSE(CloseHandle(h));
+  EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+
+  h = CreateFileA("/dev/full", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  EXPECT_TRUE(WriteFile(h, "abc", 3, &written, nullptr));
+  EXPECT_FALSE(CloseHandle(h)) << "closing writes out what was held";
+  EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+  EXPECT_FALSE(CloseHandle(h)) << "and closes the handle all the same";
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
 }
 
 TEST_F(WinFilesTest, ReadOnlyFileIsRefusedUntilMadeWritable) {

@@ -1,8 +1,8 @@
 // Windows-style paths found on the file system without regard to case.
 #include <gtest/gtest.h>
 
+#include "platform/posix/posix_path.h"
 #include "test_common/temp_folder.h"
-#include "platform/win/posix_path.h"
 
 namespace {
 
@@ -21,9 +21,9 @@ TEST(PosixPath, FindsExistingPartsWithoutRegardToCaseAndKeepsTheRest) {
       {base + "\\DEPLOY\\NEW\\Out.xml", base + "/Deploy/NEW/Out.xml"},
       {base + "//Deploy\\\\Sub", base + "/Deploy/Sub"},
   };
-  for (const Case& c : cases) EXPECT_EQ(win::PosixPathOf(c.given.c_str()), c.found) << c.given;
-  EXPECT_EQ(win::PosixPathOf(""), "");
-  EXPECT_EQ(win::PosixPathOf(nullptr), "");
+  for (const Case& c : cases) EXPECT_EQ(win::posix::PosixPathOf(c.given.c_str()), c.found) << c.given;
+  EXPECT_EQ(win::posix::PosixPathOf(""), "");
+  EXPECT_EQ(win::posix::PosixPathOf(nullptr), "");
 }
 
 }  // namespace

@@ -8,11 +8,13 @@
 namespace configurator {
 
 enum class FaultKind {
-  kError,      // export carries <error>value</error>
+  kError,      // export carries <error>value</error> (<error/> without a value)
   kWarning,    // export carries <warning>value</warning>
   kDevices,    // export carries `value` devices: the chosen one, then others that fit the same duct
   kMissing,    // the element named `value` is left out (of the root, or of every device)
   kMalformed,  // export is cut in the middle of an element: not well-formed
+  kNested,     // the devices sit in a <products> element below the root instead of directly under it
+  kEmpty,      // the export holds no element at all: only the XML declaration and a comment
   kLarge,      // export padded with a comment to about `value` bytes
   kHttp500,    // status 500 with an HTML body
   kCut,        // the full length is announced, half is sent, then the connection is closed

@@ -28,6 +28,9 @@ DuctRequest ReadDuctRequest(const PageQuery& query);
 std::string RenderPage(const Catalogue& catalogue, const DuctRequest& request,
                        const std::optional<std::string>& chosenId);
 
+// An inline SVG side view of the silencer with its size and length, for the chosen product.
+std::string DimensionSketch(const Silencer& silencer);
+
 // The page shown after a choice made without the page's script.
 std::string RenderChoicePage(const Silencer* chosen, const std::string& problem);
 

@@ -21,6 +21,7 @@ class CadhostSession {
   CadhostSession& SaveDrawing(const std::string& path);  // --save-drawing path
   CadhostSession& Arguments(const std::vector<std::string>& arguments);  // after all of the above
   CadhostSession& Environment(const std::string& name, const std::string& value);  // "" removes the variable
+  CadhostSession& Environment(const test_common::Environment& variables);
   CadhostSession& TimeOut(std::chrono::milliseconds timeout);
 
   // Writes the script to folder/input.scr and runs build/bin/cadhost --script it with the options above.

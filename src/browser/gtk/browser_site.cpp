@@ -1,0 +1,153 @@
+#include "browser/gtk/browser_site.h"
+
+#include <webkit2/webkit2.h>
+
+#include <optional>
+#include <string>
+
+#include "browser/gtk/sandbox_probe.h"
+#include "browser/url_translation.h"
+#include "browser/utf8_text.h"
+
+namespace browser {
+namespace {
+
+constexpr char kSiteKey[] = "brondel-browser-site";
+
+// What the host holds for its browser. It lives as long as the host holds it (freed with the host or by
+// UnembedBrowser).
+struct BrowserSite {
+  GtkWidget* host = nullptr;
+  WebKitWebView* view = nullptr;
+  bool loading = false;
+  std::optional<std::string> nextAddress;  // UTF-8, waiting for the current load to finish
+};
+
+BrowserSite* SiteOf(GtkWidget* host) {
+  if (host == nullptr) return nullptr;
+  return static_cast<BrowserSite*>(g_object_get_data(G_OBJECT(host), kSiteKey));
+}
+
+// A path becomes a file address; anything else (a URL, or empty) goes to the engine as it is.
+std::string EngineAddress(const std::string& address) {
+  if (!address.empty() && address[0] == '/') {
+    gchar* uri = g_filename_to_uri(address.c_str(), nullptr, nullptr);
+    if (uri == nullptr) return {};
+    std::string result(uri);
+    g_free(uri);
+    return result;
+  }
+  return address;
+}
+
+void StartLoad(BrowserSite* site, const std::string& address) {
+  site->loading = true;
+  webkit_web_view_load_uri(site->view, address.c_str());
+}
+
+void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  auto* site = static_cast<BrowserSite*>(data);
+  if (event != WEBKIT_LOAD_FINISHED) return;  // also reached after a failed load
+  site->loading = false;
+  if (site->nextAddress) {
+    std::string next = std::move(*site->nextAddress);
+    site->nextAddress.reset();
+    StartLoad(site, next);
+  }
+}
+
+// The engine shows an error page for a failed load (a missing waiting page, an unreachable server). When the
+// next page is already waiting its turn, that error page would only cancel it: leave it out.
+gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer data) {
+  auto* site = static_cast<BrowserSite*>(data);
+  return site->nextAddress.has_value() ? TRUE : FALSE;
+}
+
+std::string UriOf(WebKitURIRequest* request) {
+  const char* uri = webkit_uri_request_get_uri(request);
+  return uri != nullptr ? uri : "";
+}
+
+// "app:<number>" navigations: the page turns blank. The number is the page's notification to the program,
+// which has no use for it.
+gboolean OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                        gpointer) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+  const std::optional<std::uint32_t> number = AppAddressNumber(Utf8ToWide(UriOf(request)));
+  if (!number) return FALSE;
+  webkit_policy_decision_ignore(decision);
+  webkit_web_view_load_uri(view, WideToUtf8(kBlankPageAddress).c_str());
+  return TRUE;
+}
+
+gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer) {
+  return TRUE;  // no context menu in the page
+}
+
+void FreeSite(gpointer data) { delete static_cast<BrowserSite*>(data); }
+
+}  // namespace
+
+void PrepareBrowserEngine(const std::string& readableFolder) {
+  WebKitWebContext* context = webkit_web_context_get_default();
+  if (!WebProcessSandboxCanRun()) return;
+  webkit_web_context_set_sandbox_enabled(context, TRUE);
+  if (!readableFolder.empty() && readableFolder[0] == '/') {
+    webkit_web_context_add_path_to_sandbox(context, readableFolder.c_str(), TRUE);
+  }
+}
+
+bool EmbedBrowser(GtkWidget* host) {
+  if (!GTK_IS_CONTAINER(host) || SiteOf(host) != nullptr) return false;
+  GtkWidget* viewWidget = webkit_web_view_new();
+  if (viewWidget == nullptr) return false;
+  auto* site = new BrowserSite;
+  site->host = host;
+  site->view = WEBKIT_WEB_VIEW(viewWidget);
+  g_object_set_data_full(G_OBJECT(host), kSiteKey, site, FreeSite);
+
+  WebKitSettings* settings = webkit_web_view_get_settings(site->view);
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+  g_signal_connect(site->view, "load-changed", G_CALLBACK(OnLoadChanged), site);
+  g_signal_connect(site->view, "load-failed", G_CALLBACK(OnLoadFailed), site);
+  g_signal_connect(site->view, "decide-policy", G_CALLBACK(OnDecidePolicy), site);
+  g_signal_connect(site->view, "context-menu", G_CALLBACK(OnContextMenu), site);
+
+  gtk_widget_set_hexpand(viewWidget, TRUE);
+  gtk_widget_set_vexpand(viewWidget, TRUE);
+  gtk_container_add(GTK_CONTAINER(host), viewWidget);
+  gtk_widget_show(viewWidget);
+  return true;
+}
+
+void DisplayPage(GtkWidget* host, const std::wstring& address) {
+  BrowserSite* site = SiteOf(host);
+  if (site == nullptr) return;
+  const std::string engineAddress = EngineAddress(WideToUtf8(address));
+  if (site->loading) {
+    site->nextAddress = engineAddress;
+    return;
+  }
+  StartLoad(site, engineAddress);
+}
+
+void UnembedBrowser(GtkWidget* host) {
+  BrowserSite* site = SiteOf(host);
+  if (site == nullptr) return;
+  GtkWidget* view = GTK_WIDGET(site->view);
+  g_signal_handlers_disconnect_by_data(view, site);
+  webkit_web_view_stop_loading(site->view);
+  gtk_widget_destroy(view);
+  g_object_set_data(G_OBJECT(host), kSiteKey, nullptr);  // frees the site
+}
+
+bool IsInsideBrowser(GtkWidget* host, GtkWidget* widget) {
+  BrowserSite* site = SiteOf(host);
+  if (site == nullptr || widget == nullptr) return false;
+  return widget == GTK_WIDGET(site->view) || gtk_widget_is_ancestor(widget, GTK_WIDGET(site->view));
+}
+
+}  // namespace browser
