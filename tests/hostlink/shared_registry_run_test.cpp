@@ -20,7 +20,7 @@ TEST(HostLinkInCadhost, BindsReadsAndWritesThroughTheStandIn) {
   const test_common::ProgramRun run = CadhostSession({"VXPROBE"})
                                           .Load(LibraryPath("vexor_standin.arx"))
                                           .Load(probe)
-                                          .Environment("VEXOR_MODEL", test_common::SamplePath("office_model.xml"))
+                                          .Environment("VEXOR_MODEL", BRONDEL_FIXTURES_DIR "/vexor/office.xml")
                                           .Environment("VEXOR_SAVE_MODEL", saved)
                                           .Run(folder);
   const std::string output = run.output + run.errors;

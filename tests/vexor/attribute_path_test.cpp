@@ -3,11 +3,10 @@
 #include <string>
 
 #include "vexor/attribute_path.h"
-#include "test_common/paths.h"
 
 namespace {
 
-const std::string kOffice = test_common::SamplePath("office_model.xml");
+const std::string kOffice = std::string(BRONDEL_FIXTURES_DIR) + "/vexor/office.xml";
 
 TEST(AttributePath, Reads) {
   const vexor::Model model = vexor::LoadModelFile(kOffice);

@@ -5,11 +5,10 @@
 
 #include "vexor/model.h"
 #include "test_common/temp_folder.h"
-#include "test_common/paths.h"
 
 namespace {
 
-const std::string kOffice = test_common::SamplePath("office_model.xml");
+const std::string kOffice = std::string(BRONDEL_FIXTURES_DIR) + "/vexor/office.xml";
 
 TEST(VexorModel, LoadsTheFixtureWithPartsSystemsAndProducts) {
   const vexor::Model model = vexor::LoadModelFile(kOffice);

@@ -12,11 +12,10 @@
 #include "vexor/attribute_path.h"
 #include "vexor/requests.h"
 #include "test_common/temp_folder.h"
-#include "test_common/paths.h"
 
 namespace {
 
-const std::string kOffice = test_common::SamplePath("office_model.xml");
+const std::string kOffice = std::string(BRONDEL_FIXTURES_DIR) + "/vexor/office.xml";
 
 std::string Read(const vexor::Model& model, const std::string& id, const std::string& path) {
   std::string value, error;

@@ -5,7 +5,6 @@
 #include "platform/com.h"
 #include "platform/vexor_com.h"
 #include "vexor/control.h"
-#include "test_common/paths.h"
 
 namespace {
 
@@ -13,7 +12,7 @@ using vexor_com::IVexor200805;
 using vexor_com::IVexor201011;
 using vexor_com::IVexorCalculation;
 
-const std::string kOffice = test_common::SamplePath("office_model.xml");
+const std::string kOffice = std::string(BRONDEL_FIXTURES_DIR) + "/vexor/office.xml";
 
 // A BSTR for one call.
 class Text {
