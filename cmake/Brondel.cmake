@@ -40,17 +40,30 @@ const char brondel_product_version_block_${target}[] = \"BRONDEL_PRODUCT_VERSION
   target_sources(${target} PRIVATE ${src})
 endfunction()
 
-# brondel_plugin_module(<target> OUTPUT <file name> [SOURCES ...])
+# brondel_module_library(<target> SOURCES ...)
+# A static library that goes into modules: position-independent, hidden visibility, so that nothing of it is
+# exported from a module but what the code marks for export.
+function(brondel_module_library target)
+  cmake_parse_arguments(L "" "" "SOURCES" ${ARGN})
+  add_library(${target} STATIC ${L_SOURCES})
+  set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON
+    C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+endfunction()
+
+# brondel_plugin_module(<target> OUTPUT <file name> [DIRECTORY <folder>] [SOURCES ...])
 # A module loaded by the CAD host or by another module: hidden visibility, no lib prefix, exact file name,
-# placed in the deployment folder.
+# every symbol resolved at link time; placed in the deployment folder unless DIRECTORY says otherwise.
 function(brondel_plugin_module target)
-  cmake_parse_arguments(M "" "OUTPUT" "SOURCES" ${ARGN})
+  cmake_parse_arguments(M "" "OUTPUT;DIRECTORY" "SOURCES" ${ARGN})
+  if(NOT M_DIRECTORY)
+    set(M_DIRECTORY ${BRONDEL_DEPLOY_DIR})
+  endif()
   add_library(${target} MODULE ${M_SOURCES})
   get_filename_component(base ${M_OUTPUT} NAME_WLE)
   get_filename_component(ext ${M_OUTPUT} LAST_EXT)
   set_target_properties(${target} PROPERTIES
     PREFIX "" OUTPUT_NAME ${base} SUFFIX ${ext}
     C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
-    LIBRARY_OUTPUT_DIRECTORY ${BRONDEL_DEPLOY_DIR})
+    LIBRARY_OUTPUT_DIRECTORY ${M_DIRECTORY})
   target_link_options(${target} PRIVATE -Wl,--no-undefined)
 endfunction()

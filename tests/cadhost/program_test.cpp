@@ -58,18 +58,40 @@ TEST(CadhostProgram, ScriptEndingInsideAPromptEndsTheCommandAsEscape) {
             "fixture: message 2\n");
 }
 
-TEST(CadhostProgram, BadModulesAreReportedAndTheSessionGoesOn) {
+// A module given with --load that does not load ends the program with status 2 before the script runs, as a
+// drawing that does not open does; the applications loaded before it are unloaded.
+TEST(CadhostProgram, ABadModuleAtStartEndsTheProgramBeforeTheScript) {
   TempFolder folder;
   test_common::WriteFile(folder.path() + "/Text.arx", "not a library\n");
   const std::string noEntry = std::string(CADHOST_FIXTURE_DIR) + "/NoEntry.arx";
-  const auto run = CadhostSession({"arx", "load", folder.path() + "/Missing.arx", "arx", "?"}).Load(folder.path() + "/Text.arx").Load(noEntry).Load(kFixtureApp).Run(folder);
+  struct Case {
+    std::string module;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {folder.path() + "/Text.arx", "cannot load \"" + folder.path() + "/Text.arx\""},
+      {noEntry, "\"" + noEntry + "\" is not an application"},
+      {folder.path() + "/Missing.arx", "cannot load \"" + folder.path() + "/Missing.arx\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.module);
+    const auto run = CadhostSession({"arx", "?"}).Load(kFixtureApp).Load(c.module).Run(folder);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.output.find(c.reason), std::string::npos) << run.output;
+    EXPECT_NE(run.errors.find("cadhost: cannot load the application \"" + c.module + "\"\n"), std::string::npos)
+        << run.errors;
+    EXPECT_EQ(run.output.find("Command:"), std::string::npos) << "the script ran: " << run.output;
+    EXPECT_NE(run.output.find("fixture: message 1\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("fixture: message 2\n"), std::string::npos) << "not unloaded: " << run.output;
+  }
+}
+
+TEST(CadhostProgram, ABadModuleLoadedByTheScriptIsReportedAndTheSessionGoesOn) {
+  TempFolder folder;
+  const auto run = CadhostSession({"arx", "load", folder.path() + "/Missing.arx", "arx", "?"}).Load(kFixtureApp).Run(folder);
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_NE(run.output.find("cannot load \"" + folder.path() + "/Text.arx\""), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("\"" + noEntry + "\" is not an application"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("cannot load \"" + folder.path() + "/Missing.arx\""), std::string::npos) << run.output;
-  // Only the good application is loaded.
   EXPECT_NE(run.output.find("\nFixtureApp.arx - unlocked\n"), std::string::npos) << run.output;
-  EXPECT_EQ(run.output.find("NoEntry.arx -"), std::string::npos) << run.output;
 }
 
 TEST(CadhostProgram, ArxListsAndUnloadsApplications) {
