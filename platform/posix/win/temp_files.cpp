@@ -10,6 +10,7 @@
 
 #include "ansi_file_name.h"
 #include "fault_points.h"
+#include "platform/posix/errno_error.h"
 #include "platform/win/error.h"
 #include "platform/win/temp_files.h"
 #include "platform/win/tick.h"
@@ -59,7 +60,7 @@ UINT GetTempFileNameA(const char* path, const char* prefix, UINT unique, char* b
       return number;
     }
     if (errno != EEXIST) return FailName(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND
-                                                                           : ErrorFromErrno(errno));
+                                                                           : posix::ErrorFromErrno(errno));
   }
   return FailName(ERROR_FILE_EXISTS);
 }
@@ -77,7 +78,7 @@ BOOL CreateDirectoryA(const char* path, void* security) {
   if (::mkdir(fileSystemPath.c_str(), 0777) == 0) return 1;
   SetLastError(errno == EEXIST ? ERROR_ALREADY_EXISTS
                : errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND
-                                                     : ErrorFromErrno(errno));
+                                                     : posix::ErrorFromErrno(errno));
   return 0;
 }
 
