@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -112,8 +113,17 @@ int main(int argc, char** argv) {
     configurator::ConfiguratorServer server(std::move(catalogue), files);
     server.SetRequestLog(!options.quiet);
     for (const auto& fault : options.faults) server.AddGlobalFault(fault);
+    errno = 0;
     const int port = server.Bind(options.port);
-    if (port <= 0) throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(options.port));
+    if (port <= 0) {
+      const int bindError = errno;
+      std::string reason = "cannot listen on 127.0.0.1:" + std::to_string(options.port);
+      if (bindError == EADDRINUSE)
+        reason += ": the port is taken by another program (another configurator?); stop it or give --port";
+      else if (bindError != 0)
+        reason += std::string(": ") + std::strerror(bindError);
+      throw std::runtime_error(reason);
+    }
 
     std::thread stopper([&server, stopSignals] {
       int received = 0;

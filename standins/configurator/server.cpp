@@ -1,6 +1,7 @@
 #include "server.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <atomic>
@@ -245,6 +246,13 @@ ConfiguratorServer::ConfiguratorServer(Catalogue catalogue, DatabaseFiles files)
   impl_->catalogue = std::move(catalogue);
   impl_->files = std::move(files);
   impl_->Routes();
+  // The library's default also sets SO_REUSEPORT, with which a second server on a taken port listens too and
+  // the kernel splits the connections between the two. Only SO_REUSEADDR: the port is ours alone, and a
+  // restart may still take it while old connections linger.
+  impl_->http.set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+  });
 }
 
 ConfiguratorServer::~ConfiguratorServer() { Stop(); }

@@ -1,4 +1,4 @@
-#include "browser/sandbox_probe.h"
+#include "browser/gtk/sandbox_probe.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -291,6 +291,22 @@ TEST(ConfiguratorProgram, StartUpProblemsAreReportedAndEndTheProgram) {
   rmdir(dir);
 }
 
+TEST(ConfiguratorProgram, ATakenPortIsAStartUpErrorAndTheFirstServerKeepsAnswering) {
+  ConfiguratorProcess first;
+  ASSERT_GT(first.port(), 0) << first.error();
+  HttpPost(first.Base() + "/control/choose", "vxsid=owner1&id=BSR-100-600");
+  std::string errors;
+  EXPECT_EQ(testing_web::RunProgram(CONFIGURATOR_PROGRAM, {"--quiet", "--port", std::to_string(first.port())}, &errors), 1);
+  EXPECT_TRUE(Contains(errors, "127.0.0.1:" + std::to_string(first.port()))) << errors;
+  EXPECT_TRUE(Contains(errors, "taken")) << errors;
+  // Every later request still reaches the first server, which holds the choice.
+  for (int i = 0; i < 8; ++i) {
+    xml::Document doc;
+    doc.Parse(HttpGet(first.Base() + "/vexor/export/owner1.xml").body);
+    EXPECT_FALSE(doc.FirstChildElement().FirstChildElement("device", false).IsNull()) << i;
+  }
+}
+
 TEST(ConfiguratorProgram, FaultsGivenAtStartApplyToEverySession) {
   ConfiguratorProcess server({"--fault", "warning=Prices are from 2019@export", "--fault", "http500@qpd"});
   ASSERT_GT(server.port(), 0) << server.error();

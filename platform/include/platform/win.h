@@ -19,5 +19,8 @@
 #include "platform/win/window.h"
 #include "platform/win/folders.h"
 #include "platform/win/files.h"
+#include "platform/win/temp_files.h"
+#include "platform/win/process.h"
 #include "platform/win/shell.h"
 #include "platform/win/cursor.h"
+#include "platform/win/environment.h"

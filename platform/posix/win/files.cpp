@@ -257,11 +257,14 @@ BOOL FlushFileBuffers(HANDLE file) {
 }
 
 BOOL CloseHandle(HANDLE handle) {
-  File* f = FindFile(handle);
-  if (!f) return Fail(ERROR_INVALID_HANDLE);
-  const DWORD error = f->Close();
-  posix::CloseObject(handle, posix::KernelObject::Kind::kFile);
-  return error == 0 ? 1 : Fail(error);
+  // A file first writes out what it holds: a failure then is the close's result, the handle goes all the same.
+  if (File* f = FindFile(handle)) {
+    const DWORD error = f->Close();
+    posix::CloseObject(handle, posix::KernelObject::Kind::kFile);
+    return error == 0 ? 1 : Fail(error);
+  }
+  if (posix::CloseHandleObject(handle)) return 1;
+  return Fail(ERROR_INVALID_HANDLE);
 }
 
 DWORD GetFileAttributesA(const char* path) {

@@ -49,4 +49,9 @@ void ForEachObject(KernelObject::Kind kind, void (*visit)(KernelObject* object))
     if (object->kind() == kind) visit(object);
 }
 
+bool CloseHandleObject(HANDLE handle) {
+  return CloseObject(handle, KernelObject::Kind::kFile) || CloseObject(handle, KernelObject::Kind::kProcess) ||
+         CloseObject(handle, KernelObject::Kind::kThread);
+}
+
 }  // namespace win::posix

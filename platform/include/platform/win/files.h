@@ -72,8 +72,9 @@ DWORD GetFileSize(HANDLE file, DWORD* high);
 // Writes everything held for the file to the disk and commits it. FALSE with the last error when that fails.
 BOOL FlushFileBuffers(HANDLE file);
 
-// Closes a handle of this port (a find handle is closed with its own call, see FindClose). Closing a file
-// first writes what is held for it: when that fails the handle is closed all the same and FALSE returned
+// Closes a handle of this port: a file, a process or a thread (a find handle is closed with its own call, see
+// FindClose). Closing a process handle does not end the process. Closing a file first writes what is held
+// for it: when that fails the handle is closed all the same and FALSE returned
 // with the error (ERROR_DISK_FULL, ...), so a caller that checks the result never takes a cut file as whole.
 BOOL CloseHandle(HANDLE handle);
 

@@ -1,13 +1,13 @@
-#include "browser/browser_dialog.h"
+#include "browser/gtk/browser_dialog.h"
 
 #include <gtk/gtk.h>
 
 #include <deque>
 
-#include "browser/browser_icons.h"
-#include "browser/browser_site.h"
+#include "browser/gtk/browser_icons.h"
+#include "browser/gtk/browser_site.h"
 #include "browser/dialog_layout.h"
-#include "browser/dialog_layout_container.h"
+#include "browser/gtk/dialog_layout_container.h"
 #include "browser/utf8_text.h"
 
 namespace browser {

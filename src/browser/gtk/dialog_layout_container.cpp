@@ -1,4 +1,4 @@
-#include "browser/dialog_layout_container.h"
+#include "browser/gtk/dialog_layout_container.h"
 
 #include "browser/dialog_layout.h"
 

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "browser/browser_command_line.h"
-#include "browser/browser_dialog.h"
-#include "browser/browser_site.h"
+#include "browser/gtk/browser_dialog.h"
+#include "browser/gtk/browser_site.h"
 #include "browser/browser_texts.h"
-#include "browser/export_supervisor.h"
+#include "browser/gtk/export_supervisor.h"
 
 namespace {
 

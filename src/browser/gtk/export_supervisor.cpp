@@ -1,4 +1,4 @@
-#include "browser/export_supervisor.h"
+#include "browser/gtk/export_supervisor.h"
 
 #include <errno.h>
 #include <fcntl.h>

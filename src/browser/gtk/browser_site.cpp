@@ -1,11 +1,11 @@
-#include "browser/browser_site.h"
+#include "browser/gtk/browser_site.h"
 
 #include <webkit2/webkit2.h>
 
 #include <optional>
 #include <string>
 
-#include "browser/sandbox_probe.h"
+#include "browser/gtk/sandbox_probe.h"
 #include "browser/url_translation.h"
 #include "browser/utf8_text.h"
 

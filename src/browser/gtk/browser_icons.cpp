@@ -1,4 +1,4 @@
-#include "browser/browser_icons.h"
+#include "browser/gtk/browser_icons.h"
 
 #include <cairo.h>
 #include <gdk/gdk.h>
