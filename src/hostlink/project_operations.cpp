@@ -12,10 +12,10 @@
 #include "platform/win/error.h"
 #include "platform/win/files.h"
 #include "platform/win/message_box.h"
-#include "request_text.h"
+#include "hostlink/request_text.h"
 #include "support/caught_exception.h"
 #include "support/diagnostics.h"
-#include "vx_com_utils.h"
+#include "hostlink/vx_com_utils.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "vexo_com_srv_impl.h"
+#include "hostlink/vexo_com_srv_impl.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -5,8 +5,8 @@
 
 #include "support/caught_exception.h"
 #include "support/diagnostics.h"
-#include "module_export.h"
-#include "module_table.h"
+#include "modules/module_export.h"
+#include "modules/module_table.h"
 #include "platform/acad/app.h"
 #include "platform/acad/menu.h"
 #include "platform/acad/registry.h"

@@ -17,6 +17,7 @@
 #include "platform/win/critical_section.h"
 #include "platform/win/window_state.h"
 #include "platform/win/window.h"
+#include "platform/win/dialog.h"
 #include "platform/win/folders.h"
 #include "platform/win/files.h"
 #include "platform/win/temp_files.h"
@@ -24,3 +25,4 @@
 #include "platform/win/shell.h"
 #include "platform/win/cursor.h"
 #include "platform/win/environment.h"
+#include "platform/win/message_wait.h"

@@ -11,6 +11,7 @@
 
 #include "platform/posix/errno_error.h"
 #include "platform/posix/posix_path.h"
+#include "child_process_wake.h"
 #include "fault_points.h"
 #include "kernel_object.h"
 #include "platform/win/error.h"
@@ -129,6 +130,7 @@ BOOL CreateProcessA(const char* applicationName, char* commandLine, void* /*proc
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   }
   pid_t pid = 0;
+  posix::WatchChildProcesses();  // its end wakes a WaitMessage loop at once
   const int error = ::posix_spawn(&pid, programPath.c_str(), &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) return Fail(error == ENOENT ? ERROR_FILE_NOT_FOUND : posix::ErrorFromErrno(error));

@@ -18,4 +18,12 @@ HMODULE GetModuleHandleA(const char* moduleName);
 // when the path holds a character the ANSI code page (Windows-1252), in which it is written, cannot hold.
 DWORD GetModuleFileNameA(HMODULE module, char* buffer, DWORD size);
 
+// With GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, moduleName is an address and *module becomes the handle of the
+// loaded module that holds it (null with ERROR_MOD_NOT_FOUND when none does); otherwise as GetModuleHandleA.
+// Reference counts are not kept here: GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT is accepted and changes
+// nothing. Nonzero on success.
+inline constexpr DWORD GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT = 0x00000002;
+inline constexpr DWORD GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS = 0x00000004;
+BOOL GetModuleHandleExA(DWORD flags, const char* moduleName, HMODULE* module);
+
 }  // namespace win
