@@ -14,6 +14,9 @@ inline constexpr char kDatabaseFileName[] = "brondel.qpd";
 struct DatabaseFiles {
   std::string dictionaryPath;
   std::string databasePath;
+  // Served instead of those under the faults noclass and noqmodel.
+  std::string dictionaryWithoutClassPath;
+  std::string databaseWithoutQModelPath;
 };
 
 // Writes both files into `folder` (replacing earlier ones). Throws std::runtime_error with the reason.
