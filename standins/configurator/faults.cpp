@@ -1,8 +1,8 @@
-#include "faults.h"
+#include "configurator/faults.h"
 
 #include <cstdlib>
 
-#include "text_codec.h"
+#include "configurator/text_codec.h"
 
 namespace configurator {
 namespace {

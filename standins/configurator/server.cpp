@@ -1,4 +1,4 @@
-#include "server.h"
+#include "configurator/server.h"
 
 #include <httplib.h>
 #include <sys/socket.h>
@@ -12,10 +12,10 @@
 #include <iterator>
 #include <mutex>
 
-#include "export_document.h"
-#include "page.h"
-#include "session_store.h"
-#include "text_codec.h"
+#include "configurator/export_document.h"
+#include "configurator/page.h"
+#include "configurator/session_store.h"
+#include "configurator/text_codec.h"
 
 namespace configurator {
 namespace {
@@ -119,7 +119,8 @@ struct ConfiguratorServer::Impl {
     if (json) {
       res.set_content(problem.empty() ? "{\"ok\":true,\"id\":" + JsonString(chosen->id) +
                                             ",\"productCode\":" + JsonString(chosen->productCode) +
-                                            ",\"description\":" + JsonString(chosen->description) + "}"
+                                            ",\"description\":" + JsonString(chosen->description) +
+                                            ",\"sketch\":" + JsonString(DimensionSketch(*chosen)) + "}"
                                       : "{\"ok\":false,\"message\":" + JsonString(problem) + "}",
                       kJson);
     } else {

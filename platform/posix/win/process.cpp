@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ansi_file_name.h"
+#include "child_process_wake.h"
 #include "fault_points.h"
 #include "kernel_object.h"
 #include "platform/win/error.h"
@@ -128,6 +129,7 @@ BOOL CreateProcessA(const char* applicationName, char* commandLine, void* /*proc
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   }
   pid_t pid = 0;
+  posix::WatchChildProcesses();  // its end wakes a WaitMessage loop at once
   const int error = ::posix_spawn(&pid, programPath.c_str(), &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) return Fail(error == ENOENT ? ERROR_FILE_NOT_FOUND : ErrorFromErrno(error));
