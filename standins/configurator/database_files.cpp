@@ -1,4 +1,4 @@
-#include "database_files.h"
+#include "configurator/database_files.h"
 
 #include <qbase/product_database.h>
 #include <qbase/silencer_dictionary.h>
@@ -16,7 +16,7 @@ std::string QModelKey(const std::string& qmodelId) {
   return key;
 }
 
-DatabaseFiles BuildDatabaseFiles(const Catalogue& catalogue, const std::string& folder) {
+DatabaseFiles BuildDatabaseFiles(const Catalogue& catalogue, const std::string& folder, std::uint64_t fillerBytes) {
   DatabaseFiles files{folder + "/" + kDictionaryFileName, folder + "/" + kDatabaseFileName};
   std::remove(files.dictionaryPath.c_str());
   std::remove(files.databasePath.c_str());
@@ -36,6 +36,19 @@ DatabaseFiles BuildDatabaseFiles(const Catalogue& catalogue, const std::string& 
     if (!database->Save(record, &error))
       throw std::runtime_error("cannot add QModel " + key + " to " + files.databasePath + ": " + error);
   }
+  constexpr std::size_t kFillerText = 8192;
+  constexpr int kQModelParameters = 1507;
+  for (std::uint64_t written = 0, number = 1; written < fillerBytes; written += kFillerText, ++number) {
+    char key[32];
+    std::snprintf(key, sizeof key, "FILLER-%06llu", static_cast<unsigned long long>(number));
+    qbase::Record record;
+    record.classSymbol = qbase::kQModelClassSymbol;
+    record.key = key;
+    record.attributes[kQModelParameters] = {static_cast<std::int32_t>(kFillerText), std::string(kFillerText, 'p')};
+    if (!database->Save(record, &error))
+      throw std::runtime_error(std::string("cannot add ") + key + " to " + files.databasePath + ": " + error);
+  }
+  if (!database->Close(&error)) throw std::runtime_error("cannot close " + files.databasePath + ": " + error);
   return files;
 }
 

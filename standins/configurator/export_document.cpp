@@ -1,18 +1,18 @@
-#include "export_document.h"
+#include "configurator/export_document.h"
 
 #include <tinyxml.h>
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "text_codec.h"
+#include "configurator/text_codec.h"
 
 namespace configurator {
 namespace {
 
 void AddText(TiXmlElement* parent, const char* name, const std::string& text) {
   auto* e = new TiXmlElement(name);
-  e->LinkEndChild(new TiXmlText(text.c_str()));
+  if (!text.empty()) e->LinkEndChild(new TiXmlText(text.c_str()));
   parent->LinkEndChild(e);
 }
 
@@ -31,6 +31,12 @@ void RemoveAllNamed(TiXmlElement* parent, const std::string& name) {
 std::string BuildExport(const ExportRequest& request) {
   TiXmlDocument doc;
   doc.LinkEndChild(new TiXmlDeclaration("1.0", "windows-1252", ""));
+  if (FindFault(request.faults, FaultKind::kEmpty, FaultTarget::kExport)) {
+    doc.LinkEndChild(new TiXmlComment(" no product "));
+    TiXmlPrinter printer;
+    doc.Accept(&printer);
+    return printer.Str();
+  }
   auto* root = new TiXmlElement("VexorExport");
   root->SetAttribute("supplier", "Brondel");
   doc.LinkEndChild(root);
@@ -49,10 +55,15 @@ std::string BuildExport(const ExportRequest& request) {
       const std::size_t bytes = std::strtoul(f->value.c_str(), nullptr, 10);
       root->LinkEndChild(new TiXmlComment(std::string(bytes, 'x').c_str()));
     }
+    TiXmlElement* deviceParent = root;
+    if (FindFault(request.faults, FaultKind::kNested, FaultTarget::kExport)) {
+      deviceParent = new TiXmlElement("products");
+      root->LinkEndChild(deviceParent);
+    }
     for (const Silencer* s : request.devices) {
       auto* device = static_cast<TiXmlElement*>(s->element->Clone());
       device->SetValue("device");
-      root->LinkEndChild(device);
+      deviceParent->LinkEndChild(device);
     }
   }
   for (const Fault& f : request.faults)

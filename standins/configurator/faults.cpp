@@ -1,8 +1,8 @@
-#include "faults.h"
+#include "configurator/faults.h"
 
 #include <cstdlib>
 
-#include "text_codec.h"
+#include "configurator/text_codec.h"
 
 namespace configurator {
 namespace {
@@ -15,11 +15,12 @@ struct KindName {
 };
 
 constexpr KindName kKinds[] = {
-    {"error", FaultKind::kError, true, false},     {"warning", FaultKind::kWarning, true, false},
+    {"error", FaultKind::kError, false, false},    {"warning", FaultKind::kWarning, true, false},
     {"devices", FaultKind::kDevices, true, false}, {"missing", FaultKind::kMissing, true, false},
     {"malformed", FaultKind::kMalformed, false, false}, {"large", FaultKind::kLarge, true, false},
     {"http500", FaultKind::kHttp500, false, true}, {"cut", FaultKind::kCut, false, true},
     {"stall", FaultKind::kStall, false, true},
+    {"nested", FaultKind::kNested, false, false},  {"empty", FaultKind::kEmpty, false, false},
 };
 
 constexpr long kMaxStallSeconds = 600;

@@ -1,6 +1,7 @@
-#include "server.h"
+#include "configurator/server.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <atomic>
@@ -11,10 +12,10 @@
 #include <iterator>
 #include <mutex>
 
-#include "export_document.h"
-#include "page.h"
-#include "session_store.h"
-#include "text_codec.h"
+#include "configurator/export_document.h"
+#include "configurator/page.h"
+#include "configurator/session_store.h"
+#include "configurator/text_codec.h"
 
 namespace configurator {
 namespace {
@@ -118,7 +119,8 @@ struct ConfiguratorServer::Impl {
     if (json) {
       res.set_content(problem.empty() ? "{\"ok\":true,\"id\":" + JsonString(chosen->id) +
                                             ",\"productCode\":" + JsonString(chosen->productCode) +
-                                            ",\"description\":" + JsonString(chosen->description) + "}"
+                                            ",\"description\":" + JsonString(chosen->description) +
+                                            ",\"sketch\":" + JsonString(DimensionSketch(*chosen)) + "}"
                                       : "{\"ok\":false,\"message\":" + JsonString(problem) + "}",
                       kJson);
     } else {
@@ -245,6 +247,13 @@ ConfiguratorServer::ConfiguratorServer(Catalogue catalogue, DatabaseFiles files)
   impl_->catalogue = std::move(catalogue);
   impl_->files = std::move(files);
   impl_->Routes();
+  // The library's default also sets SO_REUSEPORT, with which a second server on a taken port listens too and
+  // the kernel splits the connections between the two. Only SO_REUSEADDR: the port is ours alone, and a
+  // restart may still take it while old connections linger.
+  impl_->http.set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+  });
 }
 
 ConfiguratorServer::~ConfiguratorServer() { Stop(); }

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <string>
 
-#include "catalogue.h"
-#include "export_document.h"
-#include "text_codec.h"
+#include "configurator/catalogue.h"
+#include "configurator/export_document.h"
+#include "configurator/text_codec.h"
 #include "xml/document.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <set>
 #include <string>
 
-#include "catalogue.h"
+#include "configurator/catalogue.h"
 #include "configurator_process.h"
-#include "database_files.h"
+#include "configurator/database_files.h"
 #include "xml/document.h"
 
 namespace {
@@ -57,6 +57,9 @@ TEST_F(ConfiguratorTest, PageListsTheSilencersThatFitTheDuct) {
   EXPECT_FALSE(Contains(round.body, "BSQ "));
   EXPECT_TRUE(Contains(round.body, "name=\"vxsid\" value=\"p1\""));
   EXPECT_TRUE(Contains(round.body, "No silencer chosen yet"));
+  // The description has a row of its own across every column (product, length, airflow, pressure drop and
+  // the eight bands), so the table fits a narrow browser area.
+  EXPECT_TRUE(Contains(round.body, "<td class=\"text\" colspan=\"12\">Circular silencer BSR 315-600")) << round.body;
 
   const HttpResult rect = HttpGet(Url("/vexor?action=ljudprog&vxsid=p2&width=500&height=300&airflow=600"));
   EXPECT_EQ(rect.status, 200);
@@ -77,6 +80,11 @@ TEST_F(ConfiguratorTest, ChoiceIsShownOnThePageWithTheExportHint) {
   const HttpResult page = HttpGet(Url("/vexor?action=ljudprog&vxsid=c1&diameter=315&airflow=150.5"));
   EXPECT_TRUE(Contains(page.body, "Chosen: BSR 315-1200"));
   EXPECT_TRUE(Contains(page.body, "Press Export"));
+  // The chosen product's dimension sketch with its size and length, on the page and in the script's answer.
+  EXPECT_TRUE(Contains(page.body, "aria-label=\"Dimension sketch\"")) << page.body;
+  EXPECT_TRUE(Contains(page.body, "\xC3\x98 315</text>")) << page.body;
+  EXPECT_TRUE(Contains(page.body, "L 1200</text>")) << page.body;
+  EXPECT_TRUE(Contains(json.body, "\"sketch\":\"\\u003csvg")) << json.body;
 
   const HttpResult form = HttpPost(Url("/vexor/choose"), "vxsid=c2&id=BSR-315-600");  // without the page's script
   EXPECT_EQ(form.status, 200);
@@ -219,6 +227,27 @@ TEST_F(ConfiguratorTest, TransportAndFormatFaults) {
   EXPECT_THROW(doc.Parse(Export("t1").body), xml::Exception);
   HttpPost(Url("/control/clear"), "vxsid=t1");
 
+  // Shapes of export the plug-in must refuse or ignore: an error element without text, devices one level too
+  // deep, a document without any element.
+  Fault("vxsid=t1&kind=error");
+  EXPECT_TRUE(Contains(Export("t1").body, "<error />")) << Export("t1").body;
+  HttpPost(Url("/control/clear"), "vxsid=t1");
+  Fault("vxsid=t1&kind=nested");
+  xml::Document nested;
+  const xml::Element nestedRoot = ExportRoot("t1", nested);
+  EXPECT_TRUE(nestedRoot.FirstChildElement("device", false).IsNull());
+  EXPECT_EQ(nestedRoot.FirstChildElement("products").FirstChildElement("device").FirstChildElement("ID").GetText(),
+            "BSQ-800x400-1000");
+  HttpPost(Url("/control/clear"), "vxsid=t1");
+  Fault("vxsid=t1&kind=empty");
+  const std::string empty = Export("t1").body;
+  EXPECT_TRUE(Contains(empty, "<?xml")) << empty;
+  EXPECT_FALSE(Contains(empty, "<VexorExport")) << empty;
+  xml::Document none;
+  none.Parse(empty);
+  EXPECT_TRUE(none.FirstChildElement(false).IsNull());
+  HttpPost(Url("/control/clear"), "vxsid=t1");
+
   Fault("vxsid=t1&kind=large&value=300000");
   const HttpResult large = Export("t1");
   EXPECT_GE(large.body.size(), 300000u);
@@ -236,7 +265,7 @@ TEST_F(ConfiguratorTest, TransportAndFormatFaults) {
   EXPECT_NE(cut.curlCode, 0);  // fewer bytes than announced
   EXPECT_EQ(Export("t1").body, whole);  // the export itself is untouched
 
-  for (const char* bad : {"kind=nonsense", "kind=error", "kind=devices&value=many", "kind=stall&value=100000",
+  for (const char* bad : {"kind=nonsense", "kind=warning", "kind=devices&value=many", "kind=stall&value=100000",
                           "kind=error&value=x&target=ddq", "kind=cut&target=elsewhere", "vxsid=%3Cx%3E&kind=cut"}) {
     SCOPED_TRACE(bad);
     EXPECT_EQ(HttpPost(Url("/control/fault"), bad).status, 400);
@@ -288,6 +317,50 @@ TEST(ConfiguratorProgram, StartUpProblemsAreReportedAndEndTheProgram) {
   EXPECT_EQ(testing_web::RunProgram(CONFIGURATOR_PROGRAM, {"--fault", "nonsense"}, nullptr), 2);
   EXPECT_EQ(testing_web::RunProgram(CONFIGURATOR_PROGRAM, {"--port", "70000"}, nullptr), 2);
   unlink(bad.c_str());
+  rmdir(dir);
+}
+
+TEST(ConfiguratorProgram, ATakenPortIsAStartUpErrorAndTheFirstServerKeepsAnswering) {
+  ConfiguratorProcess first;
+  ASSERT_GT(first.port(), 0) << first.error();
+  HttpPost(first.Base() + "/control/choose", "vxsid=owner1&id=BSR-100-600");
+  std::string errors;
+  EXPECT_EQ(testing_web::RunProgram(CONFIGURATOR_PROGRAM, {"--quiet", "--port", std::to_string(first.port())}, &errors), 1);
+  EXPECT_TRUE(Contains(errors, "127.0.0.1:" + std::to_string(first.port()))) << errors;
+  EXPECT_TRUE(Contains(errors, "taken")) << errors;
+  // Every later request still reaches the first server, which holds the choice.
+  for (int i = 0; i < 8; ++i) {
+    xml::Document doc;
+    doc.Parse(HttpGet(first.Base() + "/vexor/export/owner1.xml").body);
+    EXPECT_FALSE(doc.FirstChildElement().FirstChildElement("device", false).IsNull()) << i;
+  }
+}
+
+TEST(ConfiguratorProgram, DatabaseSizeAddsFillerRecordsToAReadableDatabase) {
+  ConfiguratorProcess server({"--database-size", "1048576"});
+  ASSERT_GT(server.port(), 0) << server.error();
+  char dir[] = "/tmp/configurator_size.XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string ddq = std::string(dir) + "/output.ddq", qpd = std::string(dir) + "/output.qpd";
+  std::ofstream(ddq, std::ios::binary) << HttpGet(server.Base() + "/vexor/files/brondel.ddq?vxsid=s1").body;
+  const std::string body = HttpGet(server.Base() + "/vexor/files/brondel.qpd?vxsid=s1").body;
+  EXPECT_GE(body.size(), 1048576u);
+  std::ofstream(qpd, std::ios::binary) << body;
+
+  qbsetwarningmode(0);
+  const QBHANDLE database = qbopendatabase(ddq.c_str(), qpd.c_str(), 0);
+  ASSERT_GE(database, 0) << qblasterror();
+  // The catalogue's models and the filler, up to the last one needed for the size.
+  for (const char* key : {"BSR_ROUND", "FILLER-000001", "FILLER-000128"}) {
+    QBRECORD record = qbfindrec(database, "QMD", key, 0);
+    EXPECT_NE(record, nullptr) << key;
+    qbreleaserec(record);
+  }
+  EXPECT_EQ(qbfindrec(database, "QMD", "FILLER-000129", 0), nullptr);
+  qbclosedatabase(database);
+  EXPECT_EQ(testing_web::RunProgram(CONFIGURATOR_PROGRAM, {"--database-size", "-5"}, nullptr), 2);
+  unlink(ddq.c_str());
+  unlink(qpd.c_str());
   rmdir(dir);
 }
 

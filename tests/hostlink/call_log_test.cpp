@@ -2,9 +2,11 @@
 #include <stdexcept>
 
 #include "hostlink_fixture.h"
-#include "vexo_com_srv.h"
+#include "hostlink/vexo_com_srv.h"
 
 namespace {
+
+using namespace hostlink_test;
 
 class CallLog : public HostLinkTest {
  protected:
@@ -28,7 +30,7 @@ TEST_F(CallLog, EveryMethodFormatsItsLineByteForByte) {
     const char* line;
   } cases[] = {
       {[&](VexoComSrv& s) { return s.getPartAtt("1A3", "/Part/Type/ID", text); },
-       "VexoComSrvImpl::getPartAtt:('1A3', '/Part/Type/ID', '6')=0 "},
+       "VexoComSrvImpl::getPartAtt:('1A3', '/Part/Type/ID', '68')=0 "},
       {[&](VexoComSrv& s) { return s.getPartAtt("FFF", "/Part/Type/ID", text); },
        "VexoComSrvImpl::getPartAtt:('FFF', '/Part/Type/ID', '')=2 Part 'FFF' does not exist"},
       {[&](VexoComSrv& s) { return s.getPartAttPoint("1A3", "/Part/Position/WCS", x, y, z); },
@@ -95,7 +97,7 @@ TEST_F(CallLog, WhatIsPrintedFollowsTheFlags) {
       {true, true, false, false, true},
       {false, false, true, true, true},
   };
-  const std::string okLine = "VexoComSrvImpl::getPartAtt:('1A3', '/Part/Type/ID', '6')=0 ";
+  const std::string okLine = "VexoComSrvImpl::getPartAtt:('1A3', '/Part/Type/ID', '68')=0 ";
   const std::string failedLine = "VexoComSrvImpl::setBinVariableSize:(1, -1)=7 Negative size -1\n";
   for (const Case& c : cases) {
     server->setLogFlags(c.record, c.printErrors, c.printAll);

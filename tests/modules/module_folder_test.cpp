@@ -6,7 +6,7 @@
 #include <string>
 
 #include "cadhost_process.h"
-#include "module_table.h"
+#include "modules/module_table.h"
 
 namespace {
 

@@ -36,10 +36,12 @@ TEST(MainModule, RegistersOnLoadAndRemovesOnUnload) {
 // A deployment folder of the 2018 release: loader, plug-in, the two libraries; the menu where asked.
 struct Deployment {
   TempFolder root;
-  std::string deploy = root.path() + "/Deploy";
+  std::string deploy;
   std::string programData = root.path() + "/ProgramData";
 
-  explicit Deployment(bool withGeometryLibrary = true) {
+  // folderName: the deployment folder's name on the file system (UTF-8).
+  explicit Deployment(bool withGeometryLibrary = true, const std::string& folderName = "Deploy")
+      : deploy(root.path() + "/" + folderName) {
     cadhost_test::MakeFolders(deploy);
     cadhost_test::MakeFolders(programData);
     for (const char* file : {"Brondel_Load_R22_x64.arx", "Brondel_R22_x64.arx", "Qbase640.dll", "Vivev640.dll"}) {
@@ -118,6 +120,39 @@ TEST(Loader, LoadedTwiceKeepsOneMenuAndUnloadingItKeepsTheCommand) {
   EXPECT_TRUE(Has(run.output, "menus\n" + d.programData +
                                   "\\Brondel\\Brondel Vexor plugin for AutoCAD\\BrondelVexo.cuix\nCommand: "))
       << "exactly one copy: " << run.output;
+}
+
+TEST(Loader, LoadsEverythingFromAFolderWithAnAccentOrABlankInItsName) {
+  for (const std::string name : {"B\xC3\xBCro", "Mein B\xC3\xBCro", "Dep loy"}) {  // "Büro", "Mein Büro"
+    SCOPED_TRACE(name);
+    Deployment d(/*withGeometryLibrary=*/true, name);
+    d.MenuBesideLoader();
+    const auto run = RunCadhost(d.root.path(), {"arx", "menus", "bronsil", "arx", "?"}, {"--load", d.Loader()},
+                                {{"PROGRAMDATA", d.programData}});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.output.rfind(std::string(kLoaderLines) + "Command: ", 0), 0u) << run.output;
+    EXPECT_TRUE(Has(run.output, "menus\n" + d.deploy + "\\BrondelVexo.cuix\nCommand: ")) << run.output;
+    EXPECT_FALSE(Has(run.output, "Unknown command")) << run.output;
+    EXPECT_TRUE(Has(run.output, "Brondel_Load_R22_x64.arx - unlocked, MDI-aware\n"
+                                "Brondel_R22_x64.arx - unlocked, MDI-aware\n"))
+        << run.output;
+  }
+}
+
+// The ANSI code page cannot spell the folder's name: the loader is told so and loads nothing from elsewhere.
+TEST(Loader, FolderNameTheCodePageCannotHoldLoadsNothing) {
+  Deployment d(/*withGeometryLibrary=*/true, "\xD0\x91\xD1\x8E\xD1\x80\xD0\xBE");  // Cyrillic "Бюро"
+  const auto run = RunCadhost(d.root.path(), {"bronsil"}, {"--load", d.Loader()}, {{"PROGRAMDATA", d.programData}});
+  EXPECT_EQ(run.output.rfind("Error: Cannot get modulename: Brondel_Load_R22_x64.arx\n"
+                             "Error: Cannot find module handle: Brondel_Load_R22_x64.arx\n"
+                             "module: Qbase640.dll\n"
+                             "Error: 126 - cannot load dll-module <\\QBASE640.DLL>\n"
+                             "Errors in modules - Application not loaded\n"
+                             "Command: bronsil\n"
+                             "Unknown command \"BRONSIL\".\n",
+                             0),
+            0u)
+      << run.output;
 }
 
 TEST(Loader, MissingGeometryLibraryStopsTheStartUp) {

@@ -6,7 +6,7 @@
 
 namespace {
 
-const std::string kOffice = std::string(BRONDEL_FIXTURES_DIR) + "/vexor/office.xml";
+const std::string kOffice = std::string(BRONDEL_SOURCE_DIR) + "/samples/office_model.xml";
 
 TEST(AttributePath, Reads) {
   const vexor::Model model = vexor::LoadModelFile(kOffice);
@@ -16,7 +16,7 @@ TEST(AttributePath, Reads) {
     int result;
     const char* value;
   } cases[] = {
-      {"1A3", "/Part/Type/ID", 0, "6"},
+      {"1A3", "/Part/Type/ID", 0, "68"},
       {"1A3", "/part/type/define", 0, "EWAPART_DUCT"},
       {"1a3", "/PART/DIAMETER", 0, "250"},  // ids and names without regard to case
       {"1A3", "/part/system/type/id", 0, "1"},

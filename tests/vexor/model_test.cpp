@@ -7,7 +7,7 @@
 
 namespace {
 
-const std::string kOffice = std::string(BRONDEL_FIXTURES_DIR) + "/vexor/office.xml";
+const std::string kOffice = std::string(BRONDEL_SOURCE_DIR) + "/samples/office_model.xml";
 
 TEST(VexorModel, LoadsTheFixtureWithPartsSystemsAndProducts) {
   const vexor::Model model = vexor::LoadModelFile(kOffice);

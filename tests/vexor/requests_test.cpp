@@ -14,7 +14,7 @@
 
 namespace {
 
-const std::string kOffice = std::string(BRONDEL_FIXTURES_DIR) + "/vexor/office.xml";
+const std::string kOffice = std::string(BRONDEL_SOURCE_DIR) + "/samples/office_model.xml";
 
 std::string Read(const vexor::Model& model, const std::string& id, const std::string& path) {
   std::string value, error;

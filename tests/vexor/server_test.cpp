@@ -12,7 +12,7 @@ using vexor_com::IVexor200805;
 using vexor_com::IVexor201011;
 using vexor_com::IVexorCalculation;
 
-const std::string kOffice = std::string(BRONDEL_FIXTURES_DIR) + "/vexor/office.xml";
+const std::string kOffice = std::string(BRONDEL_SOURCE_DIR) + "/samples/office_model.xml";
 
 // A BSTR for one call.
 class Text {
@@ -120,7 +120,7 @@ TEST_F(VexorServer, TextsEndAtTheirFirstZeroAndTheFullLengthIsRecorded) {
   ASSERT_EQ(vexor->getPartAtt(longer, Text(u"/Part/Type/ID"), &value, &result), com::S_OK);
   com::SysFreeString(longer);
   EXPECT_EQ(result, 0);
-  EXPECT_EQ(Take(value), u"6");
+  EXPECT_EQ(Take(value), u"68");
   ASSERT_EQ(vexor::Calls().size(), 1u);
   EXPECT_EQ(vexor::Calls()[0].method, "getPartAtt");
   EXPECT_EQ(vexor::Calls()[0].arguments[0], "1A3");

@@ -12,7 +12,7 @@ struct Switch {
   bool tripped = false;
 };
 
-constexpr std::size_t kCalls = static_cast<std::size_t>(Call::RegisterClipboardFormat) + 1;
+constexpr std::size_t kCalls = static_cast<std::size_t>(Call::kCount);
 
 std::mutex& Lock() {
   static std::mutex mutex;
@@ -35,8 +35,11 @@ void FailCall(Call call, int nth, bool persistent) {
 }
 
 void ClearFaults() {
-  std::lock_guard<std::mutex> guard(Lock());
-  Switches().fill(Switch{});
+  {
+    std::lock_guard<std::mutex> guard(Lock());
+    Switches().fill(Switch{});
+  }
+  ReleaseTickCount();
 }
 
 bool ShouldFail(Call call) {

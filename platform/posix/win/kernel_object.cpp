@@ -43,4 +43,15 @@ bool CloseObject(HANDLE handle, KernelObject::Kind kind) {
   return true;
 }
 
+bool CloseHandleObject(HANDLE handle) {
+  return CloseObject(handle, KernelObject::Kind::kFile) || CloseObject(handle, KernelObject::Kind::kProcess) ||
+         CloseObject(handle, KernelObject::Kind::kThread);
+}
+
+void ForEachObject(KernelObject::Kind kind, void (*visit)(KernelObject* object)) {
+  std::lock_guard<std::mutex> lock(RegistryMutex());
+  for (KernelObject* object : Registry())
+    if (object->kind() == kind) visit(object);
+}
+
 }  // namespace win::posix

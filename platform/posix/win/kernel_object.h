@@ -8,7 +8,7 @@ namespace win::posix {
 
 class KernelObject {
  public:
-  enum class Kind { kFile, kFind };
+  enum class Kind { kFile, kFind, kProcess, kThread };
   explicit KernelObject(Kind kind) : kind_(kind) {}
   virtual ~KernelObject() = default;
   KernelObject(const KernelObject&) = delete;
@@ -25,5 +25,10 @@ HANDLE RegisterObject(KernelObject* object);
 KernelObject* FindObject(HANDLE handle, KernelObject::Kind kind);
 // Unregisters and deletes the object of `kind`; false when `handle` is not a live one of that kind.
 bool CloseObject(HANDLE handle, KernelObject::Kind kind);
+// CloseHandle's part: unregisters and deletes a file, process or thread object; false for anything else.
+bool CloseHandleObject(HANDLE handle);
+// Calls `visit` with every live object of `kind`, under the registry's lock (so `visit` must not register,
+// find or close objects).
+void ForEachObject(KernelObject::Kind kind, void (*visit)(KernelObject* object));
 
 }  // namespace win::posix

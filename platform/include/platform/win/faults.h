@@ -5,6 +5,8 @@
 // process-wide; ClearFaults removes every switch.
 #pragma once
 
+#include "platform/win/types.h"
+
 namespace win::faults {
 
 enum class Call {
@@ -14,9 +16,17 @@ enum class Call {
   EmptyClipboard,   // fails as if the clipboard could not be emptied
   SetClipboardData,
   RegisterClipboardFormat,
+  GetTempFileNameA,  // fails as if the temporary folder could not be written
+  CreateDirectoryA,  // fails as if the folder could not be made
+  CreateProcessA,    // fails as if the program file were missing
+  kCount             // not a call: the number of switches
 };
 
 void FailCall(Call call, int nth, bool persistent = false);
 void ClearFaults();
+
+// GetTickCount gives `ticks` until ClearFaults or ReleaseTickCount.
+void FixTickCount(DWORD ticks);
+void ReleaseTickCount();
 
 }  // namespace win::faults

@@ -20,92 +20,50 @@
 
 #include <stdint.h>
 
-#if defined(QBASE_BUILDING_LIBRARY)
-#define QBASE_API __attribute__((visibility("default")))
-#else
-#define QBASE_API
-#endif
+/* The calls the plug-in makes (opening, writing and closing records) with the handle types. */
+#include "platform/qbase640.h"
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-/* Handle of an open dictionary or database; negative when an open failed. */
-typedef int16_t QBHANDLE;
-/* A record class as the dictionary numbers it: four bytes, filled by ddq_classsymboltoID. */
-typedef int32_t QBCLASSID;
-/* A record in memory, created by qbcreaterec or read by qbfindrec; freed by qbreleaserec. */
-typedef struct QbRecord* QBRECORD;
-
 /* Flag of qbopendatabase: open the database for reading only (every save and delete then fails). */
 #define QB_OPEN_READONLY 0x0001
 
-/* Warnings on (nonzero, the default) or off (0). With warnings off, failures are only kept for
- * qblasterror. */
-QBASE_API void qbsetwarningmode(int mode);
-
-/* Opens the dictionary file at path for reading. mode and flags are accepted for compatibility and
- * do not change anything (callers pass 1 and 0). Returns a dictionary handle, or a negative value when
- * the file is missing, empty, not SQLite, or SQLite but not a dictionary of this library. */
-QBASE_API QBHANDLE ddq_opendatabase(const char* path, int16_t mode, int flags);
-
-/* Releases a dictionary handle. An invalid or already released handle is ignored. */
-QBASE_API void ddq_releasedatabase(QBHANDLE dictionary);
-
-/* Looks up a record class by its symbol (exact, case included). On success writes the class
- * identifier to *classId and returns nonzero; returns 0 (and leaves *classId alone) when the handle is
- * not an open dictionary, the symbol is null or unknown, or classId is null. */
-QBASE_API int ddq_classsymboltoID(QBHANDLE dictionary, const char* symbol, QBCLASSID* classId);
-
-/* Opens the database file at databasePath with the dictionary at dictionaryPath; the dictionary is
- * read once here and not kept open. The database file must exist (the qbase tool creates empty ones).
- * flags: 0 or QB_OPEN_READONLY. A database file that cannot be written is opened for reading only.
- * Returns a database handle, or a negative value when either file is missing, empty, not SQLite or
- * not of this library. */
-QBASE_API QBHANDLE qbopendatabase(const char* dictionaryPath, const char* databasePath, int flags);
-
-/* Closes a database handle and commits its changes: every record that qbsaverec reported saved is in
- * the file when this returns (should the final write fail, qblasterror tells what was lost). An
- * invalid or already closed handle is ignored. Records still held stay valid for reading and release
- * but can no longer be saved. */
-QBASE_API void qbclosedatabase(QBHANDLE database);
-
-/* Removes the record of the class *classId with the given key, if there is one; committed like a
- * save. A missing record, and any failure, remove nothing; there is no result. */
-QBASE_API void qbdeleterec(QBHANDLE database, const QBCLASSID* classId, const char* key);
-
-/* Starts a new record of the class *classId with the given key, in memory only; nothing reaches the
- * file before qbsaverec. Returns null when the handle is not an open database, classId or key is null,
- * or the dictionary does not define the class. */
-QBASE_API QBRECORD qbcreaterec(QBHANDLE database, const QBCLASSID* classId, const char* key);
-
-/* Sets attribute `number` of the record held in *record to `count` elements read from `value`
- * (count times the element size that the dictionary gives the attribute; for texts one byte per
- * character, no terminator). Setting a number again replaces its earlier value. count 0 stores an empty
- * value; value may then be null. There is no result: an attribute number the dictionary does not
- * define, a negative count, a null value with a positive count, or a record from another database
- * marks the record bad, and the next qbsaverec of it fails. A null record (or record address) is
- * ignored; saving a null record fails anyway. */
-QBASE_API void qbinsertatt(QBHANDLE database, QBRECORD* record, int16_t number, const void* value,
-                           int16_t count);
-
-/* Writes a record made by qbcreaterec to the database. Returns 0 when the record is saved, a negative
- * value when it is not: handle not open or read-only, record null, read by qbfindrec, already saved,
- * made on another database, marked bad by qbinsertatt, a record of the same class and key already in
- * the database (delete it first with qbdeleterec), or the file could not be written. A failed save
- * changes nothing. The record stays owned by the caller either way.
- * Saves are gathered and committed at the latest by qbclosedatabase (earlier when they grow large or
- * the disk is short of room, see docs/qbase.md); this handle sees them at once, other handles and
- * programs once they are committed. A crash of the process never leaves a damaged file, but loses the
- * saves since the last commit. */
-QBASE_API int16_t qbsaverec(QBHANDLE database, QBRECORD record);
-
-/* Reads the record of the class named `classSymbol` with the given key, with all its attributes.
- * flags: pass 0. Returns null when it is not there (or the handle, symbol or key is invalid). */
-QBASE_API QBRECORD qbfindrec(QBHANDLE database, const char* classSymbol, const char* key, int flags);
-
-/* Frees a record. Null is ignored. */
-QBASE_API void qbreleaserec(QBRECORD record);
+/* How the stand-in answers the calls of platform/qbase640.h:
+ *
+ * qbsetwarningmode: with warnings off, failures are only kept for qblasterror.
+ *
+ * ddq_opendatabase: mode and flags are accepted for compatibility and do not change anything. A negative
+ * handle when the file is missing, empty, not SQLite, or SQLite but not a dictionary of this library.
+ * ddq_releasedatabase: an invalid or already released handle is ignored.
+ * ddq_classsymboltoID: exact symbol, case included; returns 0 (and leaves *classId alone) when the handle is
+ * not an open dictionary, the symbol is null or unknown, or classId is null.
+ *
+ * qbopendatabase: the dictionary is read once there and not kept open. The database file must exist (the
+ * qbase tool creates empty ones). flags: 0 or QB_OPEN_READONLY; a database file that cannot be written is
+ * opened for reading only. Negative when either file is missing, empty, not SQLite or not of this library.
+ * qbclosedatabase: commits its changes; every record that qbsaverec reported saved is in the file when it
+ * returns (should the final write fail, qblasterror tells what was lost). An invalid or already closed
+ * handle is ignored. Records still held stay valid for reading and release but can no longer be saved.
+ *
+ * qbdeleterec: committed like a save. A missing record, and any failure, remove nothing.
+ * qbcreaterec: nothing reaches the file before qbsaverec. Null when the handle is not an open database,
+ * classId or key is null, or the dictionary does not define the class.
+ * qbinsertatt: count times the element size that the dictionary gives the attribute. Setting a number
+ * again replaces its earlier value. count 0 stores an empty value; value may then be null. An attribute
+ * number the dictionary does not define, a negative count, a null value with a positive count, or a record
+ * from another database marks the record bad, and the next qbsaverec of it fails. A null record (or record
+ * address) is ignored.
+ * qbsaverec: negative when the handle is not open or read-only, the record is null, read by qbfindrec,
+ * already saved, made on another database, marked bad by qbinsertatt, a record of the same class and key is
+ * already in the database (delete it first with qbdeleterec), or the file could not be written. A failed
+ * save changes nothing. The record stays owned by the caller either way. Saves are gathered and committed at
+ * the latest by qbclosedatabase (earlier when they grow large or the disk is short of room, see
+ * docs/qbase.md); this handle sees them at once, other handles and programs once they are committed. A crash
+ * of the process never leaves a damaged file, but loses the saves since the last commit.
+ * qbfindrec: null also when the handle, symbol or key is invalid.
+ */
 
 /* --- Reading records back --- */
 

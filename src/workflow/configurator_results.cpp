@@ -1,0 +1,90 @@
+// The configurator's export: fetched into the work folder as "output.xml", its error and warning texts
+// shown, its root made the session document's root and its first "device" the session's device.
+#include <string>
+
+#include "platform/acad/host.h"
+#include "platform/win/files.h"
+#include "platform/win/message_box.h"
+#include "platform/win/temp_files.h"
+#include "support/caught_exception.h"
+#include "support/diagnostics.h"
+#include "vx_conn.h"
+#include "web/web_access.h"
+
+namespace {
+
+constexpr char kExportFileName[] = "output.xml";
+
+// The text of the root's first child of that name; "" when there is none or it has no text.
+std::string ChildText(const xml::Element& root, const char* name) {
+  const xml::Element child = root.FirstChildElement(name, false);
+  return child.IsNull() ? std::string() : child.GetText(false);
+}
+
+}  // namespace
+
+int VxConn::GetResultsFromConfigurator(const char* exportAddress) {
+  const std::string path = std::string(workFolder) + "/" + kExportFileName;
+  const bool localData = std::string(workFolder) == defaultWorkFolder && win::_access(path.c_str(), 0) == 0;
+  if (localData) {
+    support::PrintToCommandLine("%s: Local data used.\n", support::kProductTitle);
+  } else if (exportAddress != nullptr) {
+    win::DeleteFileA(path.c_str());
+    if (DownloadFile(exportAddress, path.c_str()) < 0) return -1;
+  }
+
+  int result = 0;
+  xml::Document exported;
+  std::string errorText, warningText;
+  try {
+    bool loaded = true;
+    try {
+      exported.LoadFile(path);
+      exported.FirstChildElement();
+    } catch (const xml::Exception&) {
+      loaded = false;
+      result = -2;
+    }
+    if (loaded) {
+      const xml::Element root = exported.FirstChildElement();
+      errorText = ChildText(root, "error");
+      warningText = ChildText(root, "warning");
+    }
+  } catch (...) {
+    support::PrintCaughtException("Failed to get results from webserver.", __FILE__, __LINE__,
+                                  "VxConn::GetResultsFromConfigurator");
+  }
+
+  win::HWND owner = acad::adsw_acadMainWnd();
+  if (!errorText.empty()) {
+    win::MessageBoxA(owner, errorText.c_str(), support::kProductTitle, win::MB_OK | win::MB_ICONERROR);
+    result = -6;
+  }
+  if (!warningText.empty()) {
+    const std::string question = warningText + "\nContinue?";
+    if (win::MessageBoxA(owner, question.c_str(), support::kProductTitle, win::MB_YESNO | win::MB_ICONWARNING) !=
+        win::IDYES) {
+      result = -5;
+    }
+  }
+  if (result != 0) return result;
+
+  try {
+    const xml::Element sessionRoot = sessionDocument.FirstChildElement();
+    const xml::Element newRoot = sessionDocument.ReplaceChild(sessionRoot, exported.FirstChildElement());
+    deviceElement = newRoot.FirstChildElement("device", false);
+    if (deviceElement.IsNull()) {
+      support::PrintToCommandLine("\n%s: Can not find product data in output.xml", support::kProductTitle);
+      return -1;
+    }
+    return 0;
+  } catch (const xml::Exception& failure) {
+    support::PrintToCommandLine("%s: Can't parse xml data %s.\n", support::kProductTitle,
+                                failure.description().c_str());
+    return -2;
+  } catch (...) {
+    support::PrintCaughtException("Failed to get results from configurator.", __FILE__, __LINE__,
+                                  "VxConn::GetResultsFromConfigurator");
+    return -2;
+  }
+}

@@ -1,0 +1,101 @@
+// The first steps of the silencer workflow in a real cadhost: the sample drawing, the Vexor and usage
+// stand-ins and the configurator on loopback, driven by a script.
+#include <dirent.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "cadhost_process.h"
+#include "configurator_process.h"
+
+namespace {
+
+using cadhost_test::CadhostRun;
+using cadhost_test::RunCadhost;
+using cadhost_test::TempFolder;
+using testing_web::ConfiguratorProcess;
+using testing_web::HttpPost;
+
+// The MD5 digest of "123", the session identifier of tick count 123.
+constexpr char kSessionId[] = "202CB962AC59075B964B07152D234B70";
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+class WorkflowInCadhost : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_GT(server.port(), 0) << server.error(); }
+
+  CadhostRun Run(const std::vector<std::string>& script, bool withUsage, const std::string& usageFaults = "") {
+    const std::string bin = BRONDEL_BINARY_DIR;
+    std::vector<std::string> arguments = {"--drawing", SAMPLE_DRAWING, "--load", bin + "/lib/vexor_standin.arx"};
+    if (withUsage) {
+      arguments.push_back("--load");
+      arguments.push_back(bin + "/lib/usage_standin.arx");
+    }
+    arguments.push_back("--load");
+    arguments.push_back(bin + "/tests/workflow_probe.arx");
+    return RunCadhost(folder.path(), script, arguments,
+                      {{"WORKFLOW_PROBE_TICKS", "123"},
+                       {"WORKFLOW_PROBE_CONFIGURATOR", server.Base() + "/vexor"},
+                       {"USAGE_CALL_LOG", usageLog()},
+                       {"USAGE_FAULTS", usageFaults},
+                       {"TMPDIR", folder.path()}});
+  }
+  std::string usageLog() const { return folder.path() + "/usage.txt"; }
+
+  TempFolder folder;
+  ConfiguratorProcess server;
+};
+
+TEST_F(WorkflowInCadhost, SessionDuctAndResults) {
+  ASSERT_EQ(HttpPost(server.Base() + "/control/choose", std::string("vxsid=") + kSessionId + "&id=BSR-315-600").status,
+            200);
+  // A wall line first (asked again), then the transition, which leads to the round outdoor-air duct.
+  const CadhostRun run = Run({"WFPROBE", "10", "1B1", "QUIT"}, true);
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  const std::string& out = run.output;
+  EXPECT_TRUE(Contains(out, std::string("probe: Initialize 0, session ") + kSessionId + ", work folder " +
+                                folder.path() + "/Bro"))
+      << out;
+  EXPECT_TRUE(Contains(out, "Brondel: Select a duct:10\n\nBrondel: Select a duct:1B1\n")) << out;
+  EXPECT_TRUE(Contains(out, "probe: SelectDuct 0\n")) << out;
+  EXPECT_TRUE(Contains(out, "<duct diameter_mm=\"315\" airflow_ls=\"150.5\" />")) << out;
+  EXPECT_TRUE(Contains(out, "probe: GetResultsFromConfigurator 0, device BSR-315-600\n")) << out;
+  EXPECT_FALSE(Contains(out, "VexoComSrvImpl")) << out;
+  EXPECT_EQ(ReadFile(usageLog()), "StartSession(0)\nEndSession()\n");
+  // The temporary work folder (in TMPDIR, the test's folder) is gone.
+  if (DIR* dir = opendir(folder.path().c_str())) {
+    while (const dirent* entry = readdir(dir)) EXPECT_NE(std::string(entry->d_name).rfind("Bro", 0), 0u) << entry->d_name;
+    closedir(dir);
+  }
+}
+
+TEST_F(WorkflowInCadhost, HostNotRunningSaysSoOnce) {
+  const CadhostRun run = RunCadhost(folder.path(), {"WFPROBE", "QUIT"},
+                                    {"--load", std::string(BRONDEL_BINARY_DIR) + "/tests/workflow_probe.arx"});
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  const std::string line = "Brondel Vexor plugin: Can not start application, Vexor is not loaded.";
+  const std::size_t first = run.output.find(line);
+  ASSERT_NE(first, std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find(line, first + 1), std::string::npos) << "once";
+  EXPECT_TRUE(Contains(run.output, "probe: Initialize -1")) << run.output;
+}
+
+TEST_F(WorkflowInCadhost, UsageReporterFailingAtTheStartEndsTheCommand) {
+  const CadhostRun run = Run({"WFPROBE", "QUIT"}, true, "StartSession");
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_FALSE(Contains(run.output, "probe: Initialize")) << "Initialize did not return: " << run.output;
+  EXPECT_FALSE(Contains(run.output, "Select a duct")) << run.output;
+  EXPECT_EQ(ReadFile(usageLog()), "StartSession(0)\nEndSession()\n");
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+// The configurator's export taken into the session, against the configurator on loopback.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <memory>
+
+#include "configurator_process.h"
+#include "platform/acad/host.h"
+#include "workflow_fixture.h"
+
+namespace {
+
+using testing_web::ConfiguratorProcess;
+using testing_web::HttpPost;
+
+constexpr char kNoProduct[] = "\nBrondel Vexor plugin: Can not find product data in output.xml";
+constexpr char kLocalData[] = "Brondel Vexor plugin: Local data used.\n";
+
+class ResultsTest : public WorkflowTest {
+ protected:
+  static void SetUpTestSuite() {
+    WorkflowTest::SetUpTestSuite();
+    server_ = new ConfiguratorProcess();
+  }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+    WorkflowTest::TearDownTestSuite();
+  }
+  void SetUp() override {
+    WorkflowTest::SetUp();
+    ASSERT_GT(server_->port(), 0) << server_->error();
+  }
+  void TearDown() override {
+    HttpPost(server_->Base() + "/control/reset", "");
+    WorkflowTest::TearDown();
+  }
+
+  // A session with a duct in its document whose user chose `productId` at the configurator.
+  std::unique_ptr<VxConn> ChosenSession(const std::string& productId) {
+    auto conn = std::make_unique<VxConn>();
+    EXPECT_EQ(conn->Initialize(), 0);
+    conn->sessionDocument.FirstChildElement().InsertEndChild(xml::Element("duct"));
+    EXPECT_EQ(HttpPost(server_->Base() + "/control/choose", "vxsid=" + conn->sessionId + "&id=" + productId).status,
+              200);
+    return conn;
+  }
+  static std::string ExportAddress(const VxConn& conn) {
+    return server_->Base() + "/vexor/export/" + conn.sessionId + ".xml";
+  }
+  static void Fault(const VxConn& conn, const std::string& form) {
+    ASSERT_EQ(HttpPost(server_->Base() + "/control/fault", "vxsid=" + conn.sessionId + "&" + form).status, 200)
+        << form;
+  }
+  static bool HasDuct(const VxConn& conn) {
+    return !conn.sessionDocument.FirstChildElement().FirstChildElement("duct", false).IsNull();
+  }
+
+  static ConfiguratorProcess* server_;
+};
+ConfiguratorProcess* ResultsTest::server_ = nullptr;
+
+struct Box {
+  win::UINT type;
+  std::string text;
+};
+
+TEST_F(ResultsTest, ExportTextsAndShapes) {
+  const win::UINT errorBox = win::MB_OK | win::MB_ICONERROR;
+  const win::UINT warningBox = win::MB_YESNO | win::MB_ICONWARNING;
+  const std::string warning = "Airflow above the range\nContinue?";
+  const struct {
+    const char* name;
+    std::vector<std::string> faults;
+    std::vector<int> answers;
+    int result;
+    std::vector<Box> boxes;
+    std::string output;
+    int devices;  // devices in the taken-over document; 0: not taken over
+  } cases[] = {
+      {"a plain export", {}, {}, 0, {}, "", 1},
+      {"an empty error element", {"kind=error"}, {}, 0, {}, "", 1},
+      {"an error", {"kind=error&value=Product withdrawn"}, {}, -6, {{errorBox, "Product withdrawn"}}, "", 0},
+      {"a warning, Yes", {"kind=warning&value=Airflow above the range"}, {win::IDYES}, 0, {{warningBox, warning}}, "",
+       1},
+      {"a warning, No", {"kind=warning&value=Airflow above the range"}, {win::IDNO}, -5, {{warningBox, warning}}, "",
+       0},
+      {"error and warning, Yes",
+       {"kind=error&value=Product withdrawn", "kind=warning&value=Airflow above the range"},
+       {win::IDOK, win::IDYES}, -6, {{errorBox, "Product withdrawn"}, {warningBox, warning}}, "", 0},
+      {"error and warning, No",
+       {"kind=error&value=Product withdrawn", "kind=warning&value=Airflow above the range"},
+       {win::IDOK, win::IDNO}, -5, {{errorBox, "Product withdrawn"}, {warningBox, warning}}, "", 0},
+      {"devices nested one level too deep", {"kind=nested"}, {}, -1, {}, kNoProduct, -1},
+      {"several devices", {"kind=devices&value=3"}, {}, 0, {}, "", 3},
+      {"not well-formed", {"kind=malformed"}, {}, -2, {}, "", 0},
+      {"no element at all", {"kind=empty"}, {}, -2, {}, "", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<VxConn> conn = ChosenSession("BSR-315-600");
+    for (const std::string& fault : c.faults) Fault(*conn, fault);
+    boxAnswers = c.answers;
+    boxes.clear();
+    output->clear();
+    EXPECT_EQ(conn->GetResultsFromConfigurator(ExportAddress(*conn).c_str()), c.result);
+    ASSERT_EQ(boxes.size(), c.boxes.size());
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      EXPECT_EQ(boxes[i].type, c.boxes[i].type) << i;
+      EXPECT_EQ(boxes[i].text, c.boxes[i].text) << i;
+      EXPECT_EQ(boxes[i].caption, "Brondel Vexor plugin") << i;
+      EXPECT_EQ(boxes[i].owner, acad::adsw_acadMainWnd()) << i;
+    }
+    EXPECT_EQ(output->text(), c.output);
+    const xml::Element root = conn->sessionDocument.FirstChildElement();
+    if (c.devices == 0) {
+      EXPECT_TRUE(conn->deviceElement.IsNull());
+      EXPECT_TRUE(HasDuct(*conn)) << "the session document is left as it was";
+      EXPECT_EQ(root.Value(), "BrondelVexor");
+      continue;
+    }
+    EXPECT_EQ(root.Value(), "VexorExport") << "the export's root replaced the session's";
+    EXPECT_FALSE(HasDuct(*conn));
+    if (c.devices < 0) {
+      EXPECT_TRUE(conn->deviceElement.IsNull());
+      continue;
+    }
+    EXPECT_EQ(root.ChildElements("device").size(), static_cast<std::size_t>(c.devices));
+    ASSERT_FALSE(conn->deviceElement.IsNull());
+    EXPECT_EQ(conn->deviceElement.FirstChildElement("ID").GetText(), "BSR-315-600") << "the first device";
+    EXPECT_TRUE(root.FirstChildElement("device").Node() == conn->deviceElement.Node());
+  }
+}
+
+TEST_F(ResultsTest, WithoutAnAddressTheFileInTheWorkFolderIsRead) {
+  std::unique_ptr<VxConn> conn = ChosenSession("BSR-315-600");
+  const std::string file = std::string(conn->workFolder) + "/output.xml";
+  EXPECT_EQ(conn->GetResultsFromConfigurator(nullptr), -2) << "no file yet";
+  EXPECT_EQ(output->text(), "");
+  EXPECT_TRUE(HasDuct(*conn));
+
+  std::ofstream(file) << "<?xml version=\"1.0\"?>\n<Anything><device><ID>LOCAL-1</ID></device></Anything>\n";
+  EXPECT_EQ(conn->GetResultsFromConfigurator(nullptr), 0);
+  EXPECT_EQ(conn->deviceElement.FirstChildElement("ID").GetText(), "LOCAL-1") << "the root's name is not examined";
+  EXPECT_EQ(output->text(), "") << "a temporary folder's file is not \"local data\"";
+}
+
+TEST_F(ResultsTest, DownloadFailureEndsWithItsMessage) {
+  std::unique_ptr<VxConn> conn = ChosenSession("BSR-315-600");
+  std::ofstream(std::string(conn->workFolder) + "/output.xml") << "<old><device/></old>";
+  // A port nothing listens on: the configurator's own, after it is gone, is not at hand; port 1 is refused.
+  EXPECT_EQ(conn->GetResultsFromConfigurator("http://127.0.0.1:1/vexor/export/x.xml"), -1);
+  EXPECT_NE(output->text().find("DownloadFile"), std::string::npos) << output->text();
+  EXPECT_TRUE(conn->deviceElement.IsNull());
+  EXPECT_TRUE(HasDuct(*conn));
+}
+
+TEST_F(ResultsTest, DefaultFolderKeepsTheExportForTheNextRun) {
+  ASSERT_EQ(mkdir(DefaultWorkFolder().c_str(), 0777), 0);
+  {
+    std::unique_ptr<VxConn> conn = ChosenSession("BSQ-500x300-1000");
+    ASSERT_EQ(std::string(conn->workFolder), DefaultWorkFolder());
+    EXPECT_EQ(conn->GetResultsFromConfigurator(ExportAddress(*conn).c_str()), 0);
+    EXPECT_EQ(output->text(), "") << "downloaded, not local";
+  }
+  ASSERT_TRUE(Exists(DefaultWorkFolder() + "/output.xml"));
+  HttpPost(server_->Base() + "/control/reset", "");  // a download now would bring no product
+  output->clear();
+  VxConn next;
+  ASSERT_EQ(next.Initialize(), 0);
+  EXPECT_EQ(next.GetResultsFromConfigurator((server_->Base() + "/vexor/export/" + next.sessionId + ".xml").c_str()), 0);
+  EXPECT_EQ(output->text(), kLocalData);
+  EXPECT_EQ(next.deviceElement.FirstChildElement("ID").GetText(), "BSQ-500x300-1000");
+}
+
+}  // namespace
