@@ -1,4 +1,4 @@
 // The handler of "BronSIL": the silencer command flow of the workflow library.
-#include "bronsil_command.h"
+#include "modules/bronsil_command.h"
 
 void BronSILCommand() { BronSilencer(); }

@@ -14,10 +14,10 @@
 #include <thread>
 #include <vector>
 
-#include "catalogue.h"
-#include "database_files.h"
-#include "faults.h"
-#include "server.h"
+#include "configurator/catalogue.h"
+#include "configurator/database_files.h"
+#include "configurator/faults.h"
+#include "configurator/server.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "page.h"
+#include "configurator/page.h"
 
 #include <algorithm>
 #include <set>
 #include <vector>
 
-#include "session_store.h"
-#include "text_codec.h"
+#include "configurator/session_store.h"
+#include "configurator/text_codec.h"
 
 namespace configurator {
 namespace {

@@ -11,7 +11,7 @@
 #include "cadhost/control.h"
 #include "cadhost/names.h"
 #include "cadhost/registry_view.h"
-#include "cadhost_process.h"
+#include "test_common/temp_folder.h"
 #include "platform/acad.h"
 #include "platform/win.h"
 
@@ -96,11 +96,11 @@ TEST(PluginEntry, OtherMessagesAnswerZeroAndChangeNothing) {
 
 TEST(PluginEntry, UnderAnotherFileNameStartsWithoutChangingTheCurrentFolder) {
   KeepCurrentFolder keep;
-  cadhost_test::TempFolder folder;
+  test_common::TempFolder folder;
   const std::string renamed = folder.path() + "/Renamed_x64.arx";
-  cadhost_test::CopyFile(std::string(BRONDEL_DEPLOY_DIR) + "/Brondel_R23_x64.arx", renamed);
+  test_common::CopyFile(std::string(BRONDEL_DEPLOY_DIR) + "/Brondel_R23_x64.arx", renamed);
   // The product-database library it links, beside it as in a deployment folder.
-  cadhost_test::CopyFile(std::string(BRONDEL_DEPLOY_DIR) + "/Qbase640.dll", folder.path() + "/Qbase640.dll");
+  test_common::CopyFile(std::string(BRONDEL_DEPLOY_DIR) + "/Qbase640.dll", folder.path() + "/Qbase640.dll");
   char before[4096];
   ASSERT_NE(::getcwd(before, sizeof before), nullptr);
 
@@ -117,9 +117,9 @@ TEST(PluginEntry, UnderAnotherFileNameStartsWithoutChangingTheCurrentFolder) {
 
 TEST(PluginEntry, MissingLibraryInRowOneFreesRowZeroAndTakesEverythingBack) {
   KeepCurrentFolder keep;
-  cadhost_test::TempFolder folder;
-  cadhost_test::CopyFile(kFixtureDir + "/TableFixture.arx", folder.path() + "/TableFixture.arx");
-  cadhost_test::CopyFile(kFixtureDir + "/RowLibrary.dll", folder.path() + "/RowLibrary.dll");
+  test_common::TempFolder folder;
+  test_common::CopyFile(kFixtureDir + "/TableFixture.arx", folder.path() + "/TableFixture.arx");
+  test_common::CopyFile(kFixtureDir + "/RowLibrary.dll", folder.path() + "/RowLibrary.dll");
   TableRows rows("RowLibrary.dll;Missing.dll");
 
   cadhost::PrintCapture capture;
@@ -136,10 +136,10 @@ TEST(PluginEntry, MissingLibraryInRowOneFreesRowZeroAndTakesEverythingBack) {
 
 TEST(PluginEntry, RowsLoadAsLibrariesOrApplicationsByTheUpperCasedPath) {
   KeepCurrentFolder keep;
-  cadhost_test::TempFolder folder;
-  cadhost_test::CopyFile(kFixtureDir + "/TableFixture.arx", folder.path() + "/TableFixture.arx");
-  cadhost_test::CopyFile(kFixtureDir + "/RowLibrary.dll", folder.path() + "/RowLibrary.dll");
-  cadhost_test::CopyFile(std::string(CADHOST_FIXTURE_DIR) + "/FixtureApp.arx", folder.path() + "/Companion.Arx");
+  test_common::TempFolder folder;
+  test_common::CopyFile(kFixtureDir + "/TableFixture.arx", folder.path() + "/TableFixture.arx");
+  test_common::CopyFile(kFixtureDir + "/RowLibrary.dll", folder.path() + "/RowLibrary.dll");
+  test_common::CopyFile(std::string(CADHOST_FIXTURE_DIR) + "/FixtureApp.arx", folder.path() + "/Companion.Arx");
   TableRows rows("RowLibrary.dll;Companion.Arx");
 
   cadhost::PrintCapture capture;

@@ -12,7 +12,6 @@
 #include "platform/win/clipboard.h"
 #include "platform/win/message_box.h"
 #include "platform/win/debug.h"
-#include "platform/win/posix_path.h"
 #include "platform/win/library.h"
 #include "platform/win/current_directory.h"
 #include "platform/win/critical_section.h"

@@ -1,13 +1,13 @@
 #include <limits.h>
 #include <link.h>
 #include <stdlib.h>
-#include <strings.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/posix/posix_path.h"
 #include "platform/win/error.h"
 #include "platform/win/module.h"
 
@@ -94,11 +94,11 @@ HMODULE GetModuleHandleA(const char* moduleName) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
   }
-  const bool byPath = std::strchr(moduleName, '/') != nullptr;
-  const std::string wanted = byPath ? FullPath(moduleName) : moduleName;
+  const bool byPath = std::strpbrk(moduleName, "/\\") != nullptr;
+  const std::string wanted = byPath ? FullPath(posix::PosixPathOfAnsi(moduleName).c_str()) : posix::Utf8FromAnsi(moduleName);
   for (const LoadedModule& module : modules) {
     const char* candidate = byPath ? module.path.c_str() : FileNamePart(module.path);
-    if (strcasecmp(candidate, wanted.c_str()) == 0) return reinterpret_cast<HMODULE>(module.base);
+    if (posix::SameNameIgnoringCase(candidate, wanted)) return reinterpret_cast<HMODULE>(module.base);
   }
   SetLastError(ERROR_MOD_NOT_FOUND);
   return nullptr;
@@ -125,18 +125,23 @@ DWORD GetModuleFileNameA(HMODULE module, char* buffer, DWORD size) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return 0;
   }
+  std::string path;
+  if (!posix::AnsiFromUtf8(found->path, &path)) {
+    SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+    return 0;
+  }
   if (size == 0) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return 0;
   }
-  const std::size_t length = found->path.size();
+  const std::size_t length = path.size();
   if (length >= size) {
-    std::memcpy(buffer, found->path.data(), size - 1);
+    std::memcpy(buffer, path.data(), size - 1);
     buffer[size - 1] = '\0';
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return size;
   }
-  std::memcpy(buffer, found->path.c_str(), length + 1);
+  std::memcpy(buffer, path.c_str(), length + 1);
   return static_cast<DWORD>(length);
 }
 
