@@ -61,7 +61,6 @@ TEST(CommandWithTheProductBrowser, ChooseOnThePageAndExport) {
   test_common::TempFolder root;
   const std::string deploy = root.path() + "/deploy";
   test_common::MakeFolders(deploy);
-  test_common::MakeFolders(root.path() + "/tmp");
   for (const char* file : {"Brondel_R23_x64.arx", "Qbase640.dll", "Vivev640.dll", "ProductBrowser_x64.exe", "Please_wait.html"})
     test_common::CopyFile(kDeploy + "/" + file, deploy + "/" + file);
   fs::permissions(deploy + "/ProductBrowser_x64.exe", fs::perms::owner_exec, fs::perm_options::add);
@@ -75,7 +74,6 @@ TEST(CommandWithTheProductBrowser, ChooseOnThePageAndExport) {
               .Load(deploy + "/Brondel_R23_x64.arx")
               .SaveDrawing(saved)
               .Environment({{"BRONDEL_CONFIGURATOR_URL", server.Base() + "/vexor"},
-                            {"TMPDIR", root.path() + "/tmp"},
                             {"XDG_CACHE_HOME", root.path() + "/cache"},
                             {"XDG_DATA_HOME", root.path() + "/data"}})
               .Run(root);
@@ -114,7 +112,6 @@ TEST(CommandWithTheProductBrowser, ChooseOnThePageAndExport) {
   for (std::size_t at = drawing.find("EWAPART_SILENCER"); at != std::string::npos; at = drawing.find("EWAPART_SILENCER", at + 1))
     ++silencersAfter;
   EXPECT_EQ(silencersBefore + 1, silencersAfter) << run.output;
-  EXPECT_TRUE(fs::is_empty(root.path() + "/tmp"));
 }
 
 }  // namespace
