@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/win/codepage.h"
-#include "platform/win/posix_path.h"
+#include "platform/posix/posix_path.h"
 
 namespace win::posix {
 namespace {

@@ -13,6 +13,7 @@
 #include "child_process_wake.h"
 #include "fault_points.h"
 #include "kernel_object.h"
+#include "platform/posix/errno_error.h"
 #include "platform/win/error.h"
 #include "platform/win/process.h"
 
@@ -132,7 +133,7 @@ BOOL CreateProcessA(const char* applicationName, char* commandLine, void* /*proc
   posix::WatchChildProcesses();  // its end wakes a WaitMessage loop at once
   const int error = ::posix_spawn(&pid, programPath.c_str(), &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (error != 0) return Fail(error == ENOENT ? ERROR_FILE_NOT_FOUND : ErrorFromErrno(error));
+  if (error != 0) return Fail(error == ENOENT ? ERROR_FILE_NOT_FOUND : posix::ErrorFromErrno(error));
 
   processInformation->hProcess = posix::RegisterObject(new Process(pid));
   processInformation->hThread = posix::RegisterObject(new Thread());

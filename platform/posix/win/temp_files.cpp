@@ -10,11 +10,15 @@
 
 #include "ansi_file_name.h"
 #include "fault_points.h"
+#include "platform/posix/errno_error.h"
 #include "platform/win/error.h"
 #include "platform/win/temp_files.h"
 #include "platform/win/tick.h"
 
 namespace win {
+
+using posix::ErrorFromErrno;
+
 namespace {
 
 UINT FailName(DWORD code) {
