@@ -4,11 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "cadhost_process.h"
+#include "test_common/cadhost_session.h"
 
 namespace {
 
-using cadhost_test::RunCadhost;
+using test_common::CadhostSession;
+using test_common::TempFolder;
 
 const std::string kDialogApp = std::string(CADHOST_FIXTURE_DIR) + "/DialogApp.arx";
 const std::string kFixtureApp = std::string(CADHOST_FIXTURE_DIR) + "/FixtureApp.arx";
@@ -28,18 +29,18 @@ TEST(CadhostDialogs, TheScriptAnswersTheDialog) {
       {{"set 1102", ""}, "dialog result 2 field []"},  // OK refused, then the end of the input is Escape
   };
   for (const auto& c : cases) {
-    cadhost_test::TempFolder folder;
+    TempFolder folder;
     std::vector<std::string> script = {"DialogProbe"};
     script.insert(script.end(), c.answers.begin(), c.answers.end());
-    const auto run = RunCadhost(folder.path(), script, {"--load", kDialogApp});
+    const auto run = CadhostSession(script).Load(kDialogApp).Run(folder);
     EXPECT_EQ(0, run.exitCode);
     EXPECT_NE(std::string::npos, run.output.find(c.printed)) << c.printed << "\n" << run.output;
   }
 }
 
 TEST(CadhostDialogs, TheDialogIsShownWithItsItems) {
-  cadhost_test::TempFolder folder;
-  const auto run = RunCadhost(folder.path(), {"DialogProbe", "wrong", "press 1"}, {"--load", kDialogApp});
+  TempFolder folder;
+  const auto run = CadhostSession({"DialogProbe", "wrong", "press 1"}).Load(kDialogApp).Run(folder);
   EXPECT_NE(std::string::npos, run.output.find("** Dialog \"Probe\" (PROBE_DIALOG) **\n"
                                                "  [1] button \"OK\" (default)\n"
                                                "  [2] button \"Cancel\"\n"
@@ -51,15 +52,15 @@ TEST(CadhostDialogs, TheDialogIsShownWithItsItems) {
 }
 
 TEST(CadhostDialogs, QueuedTextIsReportedWithItsCommandEcho) {
-  cadhost_test::TempFolder folder;
-  const auto queued =
-      RunCadhost(folder.path(), {"QueueProbe", "n"}, {"--load", kDialogApp, "--load", kFixtureApp});
+  TempFolder folder;
+  const auto queued = CadhostSession({"QueueProbe", "n"}).Load(kDialogApp).Load(kFixtureApp).Run(folder);
   EXPECT_NE(std::string::npos, queued.output.find("queued 0\n")) << queued.output;
   EXPECT_NE(std::string::npos, queued.errors.find("cadhost: queued input \"Frage\\n\" (CMDECHO 0, echo off)\n"))
       << queued.errors;
   EXPECT_NE(std::string::npos, queued.output.find("kword RTNORM No")) << "the queued command ran" << queued.output;
 
-  const auto refused = RunCadhost(folder.path(), {"QueueProbe"}, {"--load", kDialogApp, "--refuse-queued-input"});
+  const auto refused =
+      CadhostSession({"QueueProbe"}).Load(kDialogApp).Arguments({"--refuse-queued-input"}).Run(folder);
   EXPECT_NE(std::string::npos, refused.output.find("queued 2\n")) << refused.output;
   EXPECT_NE(std::string::npos, refused.errors.find("(CMDECHO 0, echo off), refused")) << refused.errors;
 }
