@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# The demo: the plug-in and the stand-ins it stands on, run for real on this machine.
+# The demo: the silencer command "BronSIL" run end to end in the CAD host, for real, on this machine.
 #   samples/demo.sh [BUILD_DIR]      (./run demo builds first and calls this)
-# The silencer command "BronSIL" is registered, but its workflow is the next piece of work; until it lands the
-# demo walks through the same road by hand: start-up in the CAD host, the configurator page and export for a
-# duct of the sample drawing, the product database files, the product browser, and Vexor's insertion command.
+# The configurator runs on loopback; cadhost opens the sample office drawing with the Vexor stand-in and the
+# plug-in; "BronSIL" picks the duct 1A3, the real product browser shows the configurator page, a silencer is
+# chosen and exported, the user code confirmed, the product imported and inserted with VEXOSILX.
+# With a display and a terminal the browser opens on your screen and you choose and press Export yourself;
+# otherwise it runs under Xvfb and the demo chooses the first silencer and presses Export as you would.
 set -euo pipefail
 SRC=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=$(cd "${1:-$SRC/build}" && pwd)
@@ -20,14 +22,20 @@ cleanup() {
 trap cleanup EXIT
 
 step() { printf '\n== %s\n' "$*"; }
+for f in "$BIN/cadhost" "$BIN/configurator" "$BIN/qbase" "$BUILD/lib/vexor_standin.arx" \
+  "$DEPLOY/Brondel_R23_x64.arx" "$DEPLOY/ProductBrowser_x64.exe"; do
+  [ -e "$f" ] || { echo "demo: $f is missing; build with ./run build (the product browser needs the GUI build)"; exit 1; }
+done
 
-step "1. The CAD host loads the 2018 loader: menu, companion libraries and the plug-in"
-"$BIN/cadhost" --release 22 --load "$DEPLOY/Brondel_Load_R22_x64.arx" --script "$SRC/samples/loader.scr"
+# The project's silencer products, read from a drawing's Vexor model: user code, key and database file.
+products() {
+  tr -d '\n' < "$1" | grep -o '<QPDClass>[[:space:]]*<Name>dSilencerType</Name>.*' | sed 's:</QPDClass>.*::' |
+    grep -o '<Part>.*' | sed 's:</Part>:&\n:g' |
+    sed -n 's:.*<Usercode>\([^<]*\)</Usercode>.*<ProductKey>\([^<]*\)</ProductKey>.*<QPD>\([^<]*\)</QPD>.*:  \1  \2  \3:p'
+}
 
-step "2. The configurator (the supplier's web server) on loopback"
-mkdir -p "$WORK/cfg"
-"$BIN/configurator" --port 0 --quiet --catalogue "$SRC/samples/catalogue.xml" --data-dir "$WORK/cfg" \
-  > "$WORK/configurator.out" 2>&1 &
+step "1. The configurator (the supplier's web server) on loopback"
+"$BIN/configurator" --port 0 --quiet --catalogue "$SRC/samples/catalogue.xml" > "$WORK/configurator.out" 2>&1 &
 CONFIGURATOR_PID=$!
 base=""
 for _ in $(seq 1 100); do
@@ -38,62 +46,87 @@ for _ in $(seq 1 100); do
 done
 [ -n "$base" ] || { echo "the configurator did not start"; cat "$WORK/configurator.out"; exit 1; }
 cat "$WORK/configurator.out"
+export BRONDEL_CONFIGURATOR_URL=$base
 
-# The duct 1A3 of the sample drawing: round, 250 mm, 180.5 l/s.
-sid=$(printf '%s' "demo-$$-$(date +%s)" | md5sum | cut -c1-32)
-page="$base?action=ljudprog&vxsid=$sid&diameter=250&airflow=180.5"
-echo "configurator page for duct 1A3: $page"
-curl -fsS "$page" -o "$OUT/configurator_page.html"
-echo "page saved: $OUT/configurator_page.html ($(grep -c 'Choose' "$OUT/configurator_page.html") lines offering a choice)"
+# A deployment folder for the demo, with the default work folder "Brondel" beside the plug-in, so that what
+# the command downloads (output.xml, output.ddq, output.qpd) stays there to be looked at.
+mkdir -p "$WORK/deploy"
+cp -r "$DEPLOY/." "$WORK/deploy/"
+rm -rf "$WORK/deploy/Brondel" && mkdir "$WORK/deploy/Brondel"
 
-step "3. The product browser shows the page; Export ends it with exit code 1"
-if command -v xvfb-run >/dev/null && command -v xdotool >/dev/null; then
-  cat > "$WORK/browse.sh" <<EOF
+step "2. The project's silencer products before the command"
+products "$SRC/samples/office_drawing.xml"
+
+# The CAD host's input: the command, the duct 1A3, then (after the browser) the user-code dialog's OK and the
+# insertion point that VEXOSILX asks for.
+cat > "$WORK/command.scr" <<'EOF'
+BronSIL
+1A3
+press 1
+1A3
+QUIT
+EOF
+cat > "$WORK/run_command.sh" <<EOF
 #!/usr/bin/env bash
-"$DEPLOY/ProductBrowser_x64.exe" 'run /BronSIL "$page" "Brondel Vexor plugin 2019.6.1"' &
-pid=\$!
+"$BIN/cadhost" --drawing "$SRC/samples/office_drawing.xml" --load "$BUILD/lib/vexor_standin.arx" \\
+  --load "$WORK/deploy/Brondel_R23_x64.arx" --script "$WORK/command.scr" --save-drawing "$OUT/office_after.xml" \\
+  > "$OUT/transcript.txt" 2>&1
+echo \$? > "$WORK/cadhost.status"
+EOF
+# Under Xvfb: wait for the browser's window, take the page's first Choose button with the keyboard (the
+# focus starts in the page), take a screenshot, then press Export as the designer would.
+cat > "$WORK/designer.sh" <<EOF
+#!/usr/bin/env bash
 win=""
-for _ in \$(seq 1 150); do
-  win=\$(xdotool search --name "^Brondel Vexor plugin 2019.6.1\$" 2>/dev/null | head -n1 || true)
+for _ in \$(seq 1 300); do
+  win=\$(xdotool search --name '^Brondel Vexor plugin' 2>/dev/null | head -n1 || true)
   [ -n "\$win" ] && break
   sleep 0.2
 done
-sleep 4   # let the page arrive after the waiting page
+[ -n "\$win" ] || exit 1
+sleep 5   # the configurator page replaces the waiting page
+xdotool windowactivate --sync "\$win" 2>/dev/null || true
+xdotool key --window "\$win" Tab sleep 0.3 key --window "\$win" space
+sleep 2
 import -window root "$OUT/product_browser.png" 2>/dev/null || true
-if [ -n "\$win" ]; then
-  # Export sits at the bottom left of the client area: press it as the designer would.
-  h=\$(xdotool getwindowgeometry --shell "\$win" | sed -n 's/^HEIGHT=//p')
-  xdotool mousemove --sync --window "\$win" 30 \$((h - 18)) click 1
-else
-  kill \$pid
-fi
-wait \$pid; echo "product browser exit code: \$?"
+h=\$(xdotool getwindowgeometry --shell "\$win" | sed -n 's/^HEIGHT=//p')
+xdotool mousemove --sync --window "\$win" 30 \$((h - 18)) click 1
 EOF
-  chmod +x "$WORK/browse.sh"
-  HOME=$WORK XDG_CACHE_HOME=$WORK/cache XDG_DATA_HOME=$WORK/data timeout 120 \
-    xvfb-run -a -s "-screen 0 1024x768x24" "$WORK/browse.sh" 2>/dev/null || echo "(the product browser could not be shown here)"
-  [ -f "$OUT/product_browser.png" ] && echo "screenshot: $OUT/product_browser.png"
+chmod +x "$WORK/run_command.sh" "$WORK/designer.sh"
+
+step "3. BronSIL in the CAD host: duct 1A3, the product browser, Export, user code, import, VEXOSILX"
+export HOME=${HOME:-$WORK} XDG_CACHE_HOME=$WORK/cache XDG_DATA_HOME=$WORK/data
+if [ -n "${DISPLAY:-}" ] && [ -t 0 ] && [ -t 1 ]; then
+  echo "The product browser opens on your display: choose a silencer on the page, then press Export."
+  "$WORK/run_command.sh"
 else
-  echo "(no Xvfb here: skipped)"
+  command -v xvfb-run >/dev/null && command -v xdotool >/dev/null || { echo "demo: needs xvfb-run and xdotool"; exit 1; }
+  cat > "$WORK/headless.sh" <<EOF
+#!/usr/bin/env bash
+"$WORK/designer.sh" &
+"$WORK/run_command.sh"
+wait
+EOF
+  chmod +x "$WORK/headless.sh"
+  timeout 300 xvfb-run -a -s "-screen 0 1024x768x24" "$WORK/headless.sh"
+fi
+status=$(cat "$WORK/cadhost.status" 2>/dev/null || echo "?")
+
+step "4. The transcript of the CAD host (exit code $status)"
+cat "$OUT/transcript.txt"
+
+step "5. The project's silencer products after the command"
+if [ -f "$OUT/office_after.xml" ]; then products "$OUT/office_after.xml"; else echo "(the drawing was not saved)"; fi
+
+step "6. The records of the product database the command imported (output.qpd)"
+if [ -f "$WORK/deploy/Brondel/output.qpd" ]; then
+  cp "$WORK/deploy/Brondel/"output.* "$OUT/"
+  "$BIN/qbase" list "$OUT/output.qpd"
+else
+  echo "(the command wrote no output.qpd)"
 fi
 
-step "4. The designer chose a silencer (here through the control route): the export document"
-curl -fsS -d "vxsid=$sid&id=BSR-250-600" "${base%/vexor}/control/choose" -o /dev/null
-curl -fsS "$base/export/$sid.xml" -o "$OUT/output.xml"
-head -c 600 "$OUT/output.xml"; echo " ..."
-
-step "5. The product database files named by the export"
-ddq=$(sed -n 's:.*<DdqFileUrl>\(.*\)</DdqFileUrl>.*:\1:p' "$OUT/output.xml" | sed 's/&amp;/\&/g')
-qpd=$(sed -n 's:.*<QpdFileUrl>\(.*\)</QpdFileUrl>.*:\1:p' "$OUT/output.xml" | sed 's/&amp;/\&/g')
-curl -fsS "$ddq" -o "$OUT/output.ddq"
-curl -fsS "$qpd" -o "$OUT/output.qpd"
-"$BIN/qbase" list "$OUT/output.qpd" | head -n 8
-
-step "6. Vexor in the drawing: the plug-in loaded, a project product inserted with VEXOSILX"
-printf 'BronSIL\nVEXOSILX\nSIL-250-900\nBRON1\n1A3\nQUIT\n' > "$WORK/insert.scr"
-"$BIN/cadhost" --drawing "$SRC/samples/office_drawing.xml" --load "$BUILD/lib/vexor_standin.arx" \
-  --load "$DEPLOY/Brondel_R23_x64.arx" --script "$WORK/insert.scr" --save-drawing "$OUT/office_after.xml"
-echo "drawing saved: $OUT/office_after.xml ($(grep -c 'EWAPART_SILENCER' "$OUT/office_after.xml") silencer part)"
-
-printf '\nThe demo ran every piece the silencer command will use. The command "BronSIL" itself (duct pick,\n'
-printf 'browser, export, user code, import, installation in one transaction) is the next piece of work.\n'
+step "7. What is left"
+echo "drawing saved: $OUT/office_after.xml ($(grep -c 'EWAPART_SILENCER' "$OUT/office_after.xml" 2>/dev/null || echo 0) silencer parts)"
+[ -f "$OUT/product_browser.png" ] && echo "screenshot of the page: $OUT/product_browser.png"
+echo "transcript: $OUT/transcript.txt"

@@ -24,30 +24,7 @@ std::string WideToAnsi(const std::wstring& text) {
   return narrow;
 }
 
-com::BSTR ToBstr(const char* text, win::UINT codePage) {
-  if (text == nullptr) return nullptr;
-  const int srcLength = static_cast<int>(std::strlen(text));
-  std::wstring wide;
-  if (srcLength > 0) {
-    const int length = win::MultiByteToWideChar(codePage, 0, text, srcLength, nullptr, 0);
-    if (length <= 0) return nullptr;
-    wide.resize(static_cast<std::size_t>(length));
-    win::MultiByteToWideChar(codePage, 0, text, srcLength, &wide[0], length);
-  }
-  // COM text is UTF-16: characters beyond the basic plane become surrogate pairs.
-  std::u16string utf16;
-  for (wchar_t c : wide) {
-    const auto code = static_cast<char32_t>(c);
-    if (code >= 0x10000 && code <= 0x10FFFF) {
-      utf16.push_back(static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10)));
-      utf16.push_back(static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF)));
-    } else {
-      utf16.push_back(static_cast<char16_t>(code));
-    }
-  }
-  utf16.push_back(u'\0');
-  return com::SysAllocStringLen(utf16.data(), static_cast<com::UINT>(utf16.size()));
-}
+com::BSTR ToBstr(const char* text, win::UINT codePage) { return com::AnsiToBstr(text, codePage); }
 
 void ToNarrow(const wchar_t* text, char* buffer, std::size_t size) {
   if (buffer == nullptr || size == 0) return;

@@ -2,8 +2,8 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "part_request_documents.h"
-#include "request_document.h"
+#include "hostlink/part_request_documents.h"
+#include "hostlink/request_document.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "platform/acad/host.h"
 #include "platform/win/codepage.h"
 #include "support/caught_exception.h"
-#include "part_request_frame.h"
-#include "vx_com_utils.h"
+#include "hostlink/part_request_frame.h"
+#include "hostlink/vx_com_utils.h"
 
 namespace {
 

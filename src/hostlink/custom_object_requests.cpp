@@ -2,11 +2,11 @@
 // file or an AutoCAD block).
 #include <climits>
 
-#include "part_request_documents.h"
-#include "part_request_frame.h"
-#include "part_request_types.h"
+#include "hostlink/part_request_documents.h"
+#include "hostlink/part_request_frame.h"
+#include "hostlink/part_request_types.h"
 #include "support/caught_exception.h"
-#include "vx_com_utils.h"
+#include "hostlink/vx_com_utils.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "platform/acad/geometry.h"
 #include "support/caught_exception.h"
-#include "vx_com_utils.h"
+#include "hostlink/vx_com_utils.h"
 #include "xml/element.h"
 
 namespace {

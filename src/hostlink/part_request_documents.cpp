@@ -1,8 +1,8 @@
-#include "part_request_documents.h"
+#include "hostlink/part_request_documents.h"
 
 #include <algorithm>
 
-#include "request_document.h"
+#include "hostlink/request_document.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "part_request_frame.h"
+#include "hostlink/part_request_frame.h"
 
-#include "vexo_com_srv.h"
-#include "vx_com_utils.h"
+#include "hostlink/vexo_com_srv.h"
+#include "hostlink/vx_com_utils.h"
 
 namespace {
 const int kCustomPartMinVersion = 2005087;

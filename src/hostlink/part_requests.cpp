@@ -1,10 +1,10 @@
 // Requests that place products and fittings in the host model: manifolds, valves, radiators, air terminal
 // devices, duct devices and connection stubs.
-#include "part_request_documents.h"
-#include "part_request_frame.h"
-#include "part_request_types.h"
+#include "hostlink/part_request_documents.h"
+#include "hostlink/part_request_frame.h"
+#include "hostlink/part_request_types.h"
 #include "support/caught_exception.h"
-#include "vx_com_utils.h"
+#include "hostlink/vx_com_utils.h"
 
 namespace {
 const char* const kManifoldFailed = "Failed to create manifold.";

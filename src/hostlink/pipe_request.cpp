@@ -1,8 +1,8 @@
 // Ducts between two ends, each end a part to connect to, a point, or both.
-#include "part_request_documents.h"
-#include "part_request_frame.h"
+#include "hostlink/part_request_documents.h"
+#include "hostlink/part_request_frame.h"
 #include "support/caught_exception.h"
-#include "vx_com_utils.h"
+#include "hostlink/vx_com_utils.h"
 
 namespace {
 const char* const kPipeFailed = "Failed to create pipe.";

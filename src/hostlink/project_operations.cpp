@@ -1,9 +1,7 @@
 // VXComUtils: the project as a whole, product data, binary variables, connections, packages, erasing parts,
 // and a part's coordinate system.
-#include <sys/stat.h>
-
-#include <cstdio>
-#include <memory>
+#include <cstdint>
+#include <limits>
 #include <new>
 #include <string>
 #include <vector>
@@ -11,11 +9,13 @@
 #include "drawing/text_utils.h"
 #include "platform/acad/database.h"
 #include "platform/acad/host.h"
+#include "platform/win/error.h"
+#include "platform/win/files.h"
 #include "platform/win/message_box.h"
-#include "request_text.h"
+#include "hostlink/request_text.h"
 #include "support/caught_exception.h"
 #include "support/diagnostics.h"
-#include "vx_com_utils.h"
+#include "hostlink/vx_com_utils.h"
 
 namespace {
 
@@ -27,6 +27,14 @@ constexpr int kFileAccessCheckVersion = 20090300;
 
 constexpr int kProductDataVariable = 0;
 constexpr int kChunkBytes = 10240;
+
+// A file opened for reading, closed at the end of the scope.
+struct ReadFileHandle {
+  win::HANDLE handle;
+  ~ReadFileHandle() {
+    if (handle != win::INVALID_HANDLE_VALUE) win::CloseHandle(handle);
+  }
+};
 
 constexpr int kNoData = -4;
 constexpr int kCannotOpenFile = -6;
@@ -128,21 +136,28 @@ int VXComUtils::BinVariableSetData(int variable, const char* filePath) {
   if (filePath == nullptr || *filePath == '\0') return kNoData;
   int result = -1;
   try {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(filePath, "rb"), std::fclose);
-    struct stat status {};
-    if (!file || ::fstat(::fileno(file.get()), &status) != 0 || !S_ISREG(status.st_mode)) {
+    const ReadFileHandle file{win::CreateFileA(filePath, win::GENERIC_READ, win::FILE_SHARE_READ, nullptr,
+                                               win::OPEN_EXISTING, win::FILE_ATTRIBUTE_NORMAL, nullptr)};
+    const bool opened = file.handle != win::INVALID_HANDLE_VALUE;
+    win::DWORD high = 0;
+    const win::DWORD low = opened ? win::GetFileSize(file.handle, &high) : win::INVALID_FILE_SIZE;
+    if (!opened || (low == win::INVALID_FILE_SIZE && win::GetLastError() != win::ERROR_SUCCESS)) {
       result = kCannotOpenFile;
       throw std::string("Can't open file ") + filePath;
     }
-    const auto size = static_cast<std::size_t>(status.st_size);
+    const std::uint64_t fileSize = (static_cast<std::uint64_t>(high) << 32) | low;
     std::vector<unsigned char> content;
     try {
-      content.resize(size + 1);  // one zero byte past the end, never sent
+      // The data form takes an int length: a larger file cannot be held.
+      if (fileSize > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) throw std::bad_alloc();
+      content.resize(static_cast<std::size_t>(fileSize) + 1);  // one zero byte past the end, never sent
     } catch (const std::bad_alloc&) {
       result = kCannotAllocate;
       throw std::string("Can't allocate memory to load file ") + filePath;
     }
-    if (std::fread(content.data(), 1, size, file.get()) < size) {
+    const auto size = static_cast<std::size_t>(fileSize);
+    win::DWORD read = 0;
+    if (!win::ReadFile(file.handle, content.data(), static_cast<win::DWORD>(size), &read, nullptr) || read < size) {
       result = kCannotRead;
       throw std::string("Can't read data from file ") + filePath;
     }

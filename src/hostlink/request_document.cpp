@@ -1,4 +1,4 @@
-#include "request_document.h"
+#include "hostlink/request_document.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "request_text.h"
+#include "hostlink/request_text.h"
 
 #include <cstdarg>
 #include <cstdio>

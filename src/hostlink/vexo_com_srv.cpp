@@ -1,6 +1,6 @@
-#include "vexo_com_srv.h"
+#include "hostlink/vexo_com_srv.h"
 
-#include "vexo_com_srv_impl.h"
+#include "hostlink/vexo_com_srv_impl.h"
 
 VexoComSrv::VexoComSrv() : impl(new VexoComSrvImpl) {}
 VexoComSrv::~VexoComSrv() = default;

@@ -1,9 +1,8 @@
-#include "vexo_com_srv_impl.h"
+#include "hostlink/vexo_com_srv_impl.h"
 
 #include <cstdarg>
 #include <cstdio>
 
-#include "ansi_bstr.h"
 #include "platform/com.h"
 #include "support/diagnostics.h"
 
@@ -31,7 +30,7 @@ class BstrArgs {
  public:
   BstrArgs(std::initializer_list<const char*> texts) {
     std::size_t i = 0;
-    for (const char* text : texts) bstrs_[i++] = hostlink::AnsiToBstr(text);
+    for (const char* text : texts) bstrs_[i++] = com::AnsiToBstr(text);
   }
   ~BstrArgs() { Free(); }
   BSTR operator[](std::size_t i) const { return bstrs_[i]; }
@@ -48,7 +47,7 @@ class BstrArgs {
 
 // A BSTR out-argument: converted into the caller's string, then freed.
 void TakeText(BSTR text, std::string& into) {
-  into = hostlink::BstrToAnsi(text);
+  into = com::BstrToAnsi(text);
   com::SysFreeString(text);
 }
 

@@ -1,5 +1,5 @@
 // VXComUtils: binding, the call log, and VXComLogGuard.
-#include "vx_com_utils.h"
+#include "hostlink/vx_com_utils.h"
 
 VXComUtils::VXComUtils() = default;
 

@@ -1,5 +1,5 @@
 // The API-version export every host application carries: the host release the module is built for.
-#include "module_export.h"
+#include "modules/module_export.h"
 
 #ifndef BRONDEL_HOST_RELEASE
 #error "BRONDEL_HOST_RELEASE names the host release of the build configuration"

@@ -1,5 +1,5 @@
 // The handler of "BronSIL". Until the workflow library is built, the command is registered and does nothing.
-#include "bronsil_command.h"
+#include "modules/bronsil_command.h"
 
 void BronSILCommand() {
 #ifdef BRONDEL_HAVE_WORKFLOW

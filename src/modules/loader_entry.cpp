@@ -1,16 +1,17 @@
 // The release loader module: loads the partial menu, then the product-database library, the geometry
 // library and the main plug-in built for this release. It owns no command.
-#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 
 #include "support/caught_exception.h"
 #include "support/diagnostics.h"
-#include "module_export.h"
-#include "module_table.h"
+#include "modules/module_export.h"
+#include "modules/module_table.h"
 #include "platform/acad/app.h"
 #include "platform/acad/menu.h"
 #include "platform/acad/registry.h"
+#include "platform/win/codepage.h"
+#include "platform/win/environment.h"
 #include "platform/win/module.h"
 
 namespace {
@@ -30,11 +31,13 @@ constexpr int kActiveModuleCount = 3;
 
 ModuleTable Table() { return ModuleTable{moduleTable, kActiveModuleCount}; }
 
-// The C runtime's multibyte conversion into a path buffer; a text it cannot convert gives an empty one.
+// A path of the ANSI code page, as the module's folder comes, into a wide path buffer; a text that does not
+// fit gives an empty one. (The C runtime's multibyte conversion would follow the process locale, which need
+// not be the ANSI code page: a folder named with an accent would not convert, and the menu would be missed.)
 void WidenInto(const char* text, wchar_t (&wide)[kPathLength]) {
-  const std::size_t count = std::mbstowcs(wide, text, kPathLength - 1);
-  if (count == static_cast<std::size_t>(-1)) wide[0] = L'\0';
-  wide[kPathLength - 1] = L'\0';
+  wide[0] = L'\0';
+  const int count = win::MultiByteToWideChar(win::CP_ACP, 0, text, -1, wide, static_cast<int>(kPathLength));
+  if (count <= 0) wide[0] = L'\0';
 }
 
 // Unloads the menu of this path (so that loading it again does not add a second copy), then loads it.
@@ -46,16 +49,21 @@ bool ReloadMenu(int formatted, const wchar_t* path) {
 }
 
 void LoadMenu(const char* loaderFolder) {
-  const char* programData = std::getenv(kProgramDataVariable);
-  wchar_t wideProgramData[kPathLength];
-  WidenInto(programData != nullptr ? programData : "", wideProgramData);
+  // Not set reads as empty; a value too long for a path buffer gives no path to try.
+  char programData[kPathLength] = {};
+  const win::DWORD length = win::GetEnvironmentVariableA(kProgramDataVariable, programData, sizeof programData);
   wchar_t menuPath[kPathLength];
-  int formatted = std::swprintf(menuPath, kPathLength, L"%ls\\%ls\\%ls", wideProgramData, kMenuFolder, kMenuFileName);
-  if (ReloadMenu(formatted, menuPath)) return;
+  if (length < sizeof programData) {
+    wchar_t wideProgramData[kPathLength];
+    WidenInto(programData, wideProgramData);
+    const int formatted =
+        std::swprintf(menuPath, kPathLength, L"%ls\\%ls\\%ls", wideProgramData, kMenuFolder, kMenuFileName);
+    if (ReloadMenu(formatted, menuPath)) return;
+  }
 
   wchar_t wideFolder[kPathLength];
   WidenInto(loaderFolder, wideFolder);
-  formatted = std::swprintf(menuPath, kPathLength, L"%ls\\%ls", wideFolder, kMenuFileName);
+  const int formatted = std::swprintf(menuPath, kPathLength, L"%ls\\%ls", wideFolder, kMenuFileName);
   ReloadMenu(formatted, menuPath);
 }
 

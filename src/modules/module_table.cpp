@@ -1,5 +1,5 @@
 // Loading and freeing the rows of a companion-module table.
-#include "module_table.h"
+#include "modules/module_table.h"
 
 #include <cctype>
 #include <cstdio>

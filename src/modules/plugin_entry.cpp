@@ -1,15 +1,15 @@
 // The main plug-in module's entry: command and service registration, companion modules, start-up line.
-#include "plugin_entry.h"
+#include "modules/plugin_entry.h"
 
 #include <string>
 
-#include "bronsil_command.h"
+#include "modules/bronsil_command.h"
 #include "support/caught_exception.h"
 #include "support/diagnostics.h"
 #include "platform/acad/registry.h"
 #include "platform/win/codepage.h"
 #include "platform/win/current_directory.h"
-#include "plugin_names.h"
+#include "modules/plugin_names.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The main plug-in module: its companion-module table and its exported entry point.
-#include "module_export.h"
-#include "plugin_entry.h"
+#include "modules/module_export.h"
+#include "modules/plugin_entry.h"
 
 namespace {
 

@@ -1,3 +1,3 @@
-#include "plugin_names.h"
+#include "modules/plugin_names.h"
 
 const char* PluginModuleFileName() { return kPluginFileName; }

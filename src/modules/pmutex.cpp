@@ -1,4 +1,4 @@
-#include "pmutex.h"
+#include "modules/pmutex.h"
 
 PMutex::PMutex() { win::InitializeCriticalSection(&section_); }
 PMutex::~PMutex() { win::DeleteCriticalSection(&section_); }

@@ -1,12 +1,12 @@
 #include "support/debug_log.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <string>
 
+#include "platform/win/error.h"
+#include "platform/win/files.h"
 #include "platform/win/folders.h"
 #include "platform/win/module.h"
 #include "platform/win/types.h"
@@ -14,19 +14,30 @@
 namespace support {
 namespace {
 
-std::FILE* logFile = nullptr;
+win::HANDLE logFile = win::INVALID_HANDLE_VALUE;
 std::string logPath;
 
-// Appending in text mode; every flush is also committed to disk (FlushDebugLog).
-std::FILE* OpenForAppending(const std::string& path) {
-  if (path.empty()) return nullptr;
-  return std::fopen(path.c_str(), "a+");
+bool LogOpen() { return logFile != win::INVALID_HANDLE_VALUE; }
+
+// Appending, shared with readers; every flush is also committed to disk (FlushDebugLog).
+win::HANDLE OpenForAppending(const std::string& path) {
+  if (path.empty()) return win::INVALID_HANDLE_VALUE;
+  return win::CreateFileA(path.c_str(), win::GENERIC_READ | win::FILE_APPEND_DATA,
+                          win::FILE_SHARE_READ | win::FILE_SHARE_WRITE, nullptr, win::OPEN_ALWAYS,
+                          win::FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-long FileSize(std::FILE* file) {
-  struct stat status {};
-  if (fstat(fileno(file), &status) != 0) return 0;
-  return static_cast<long>(status.st_size);
+// The file's size; 0 when it cannot be told (the log is then kept, not restarted).
+unsigned long long FileSize(win::HANDLE file) {
+  win::DWORD high = 0;
+  const win::DWORD low = win::GetFileSize(file, &high);
+  if (low == win::INVALID_FILE_SIZE && win::GetLastError() != 0) return 0;
+  return (static_cast<unsigned long long>(high) << 32) | low;
+}
+
+void Write(const char* text) {
+  win::DWORD written = 0;
+  win::WriteFile(logFile, text, static_cast<win::DWORD>(std::strlen(text)), &written, nullptr);
 }
 
 void WriteStamp(const char* what) {
@@ -37,8 +48,11 @@ void WriteStamp(const char* what) {
   char time[16];
   std::strftime(date, sizeof date, "%m/%d/%y", &local);
   std::strftime(time, sizeof time, "%H:%M:%S", &local);
-  std::fprintf(logFile, "%s %s ", what, date);
-  std::fprintf(logFile, "%s\n", time);
+  char line[64];
+  std::snprintf(line, sizeof line, "%s %s ", what, date);
+  Write(line);
+  std::snprintf(line, sizeof line, "%s\n", time);
+  Write(line);
 }
 
 std::string TemporaryFolderLog() {
@@ -54,7 +68,7 @@ std::string ExecutableFolderLog() {
   const win::DWORD length = win::GetModuleFileNameA(nullptr, executable, sizeof executable);
   if (length == 0 || length >= sizeof executable) return {};
   const std::string path(executable, length);
-  const std::size_t slash = path.rfind('/');
+  const std::size_t slash = path.find_last_of("\\/");
   if (slash == std::string::npos) return {};
   return path.substr(0, slash) + "/" + kDebugLogFileName;
 }
@@ -67,19 +81,19 @@ struct CloseAtUnload {
 }  // namespace
 
 int OpenDebugLogAt(const std::string& besideExecutable, const std::string& inTemporaryFolder) {
-  if (logFile != nullptr) return 0;
+  if (LogOpen()) return 0;
   std::string path = besideExecutable.empty() ? inTemporaryFolder : besideExecutable;
-  std::FILE* file = OpenForAppending(path);
-  if (file == nullptr && path != inTemporaryFolder) {
+  win::HANDLE file = OpenForAppending(path);
+  if (file == win::INVALID_HANDLE_VALUE && path != inTemporaryFolder) {
     path = inTemporaryFolder;
     file = OpenForAppending(path);
   }
-  if (file != nullptr && FileSize(file) > kDebugLogRestartSize) {
-    std::fclose(file);
-    std::remove(path.c_str());
+  if (file != win::INVALID_HANDLE_VALUE && FileSize(file) > kDebugLogRestartSize) {
+    win::CloseHandle(file);
+    win::DeleteFileA(path.c_str());
     file = OpenForAppending(path);
   }
-  if (file == nullptr) return -1;
+  if (file == win::INVALID_HANDLE_VALUE) return -1;
   logFile = file;
   logPath = path;
   WriteStamp("Start log");
@@ -87,30 +101,28 @@ int OpenDebugLogAt(const std::string& besideExecutable, const std::string& inTem
 }
 
 int OpenDebugLog() {
-  if (logFile != nullptr) return 0;
+  if (LogOpen()) return 0;
   const std::string temporary = TemporaryFolderLog();
   return OpenDebugLogAt(ExecutableFolderLog(), temporary);
 }
 
 void CloseDebugLog() {
-  if (logFile == nullptr) return;
+  if (!LogOpen()) return;
   WriteStamp("Stop log");
   FlushDebugLog();
-  std::fclose(logFile);
-  logFile = nullptr;
+  win::CloseHandle(logFile);
+  logFile = win::INVALID_HANDLE_VALUE;
   logPath.clear();
 }
 
 void FlushDebugLog() {
-  if (logFile == nullptr) return;
-  std::fflush(logFile);
-  fsync(fileno(logFile));
+  if (LogOpen()) win::FlushFileBuffers(logFile);
 }
 
 std::string DebugLogPath() { return logPath; }
 
 void WriteDebugLog(const std::string& text) {
-  if (logFile != nullptr) std::fputs(text.c_str(), logFile);
+  if (LogOpen()) Write(text.c_str());
 }
 
 }  // namespace support

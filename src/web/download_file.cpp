@@ -17,10 +17,16 @@ struct DownloadHandles {
   inet::HINTERNET url = nullptr;
   inet::HINTERNET session = nullptr;
   win::HANDLE file = win::INVALID_HANDLE_VALUE;
-  ~DownloadHandles() {
+  ~DownloadHandles() { Close(); }
+  // False when closing the file failed: written data that reached the disk only then did not arrive whole.
+  bool Close() {
     if (url) inet::InternetCloseHandle(url);
     if (session) inet::InternetCloseHandle(session);
-    if (file != win::INVALID_HANDLE_VALUE) win::CloseHandle(file);
+    url = session = nullptr;
+    if (file == win::INVALID_HANDLE_VALUE) return true;
+    const bool closed = win::CloseHandle(file) != 0;
+    file = win::INVALID_HANDLE_VALUE;
+    return closed;
   }
 };
 
@@ -68,7 +74,8 @@ int DownloadFile(const char* url, const char* filePath) {
   try {
     DownloadHandles handles;
     const char* failure = nullptr;
-    const int result = Download(url, filePath, handles, &failure);
+    int result = Download(url, filePath, handles, &failure);
+    if (!handles.Close() && !failure) result = Fail(&failure, web_texts::kCannotWrite, -5);
     if (failure) support::PrintToCommandLine(web_texts::kDownloadErrorFormat, support::kProductTitle, failure);
     return result;
   } catch (...) {

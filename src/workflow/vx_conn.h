@@ -10,7 +10,7 @@
 
 #include "platform/com.h"
 #include "platform/win.h"
-#include "vx_com_utils.h"
+#include "hostlink/vx_com_utils.h"
 #include "xml/document.h"
 #include "xml/element.h"
 

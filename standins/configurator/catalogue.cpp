@@ -1,4 +1,4 @@
-#include "catalogue.h"
+#include "configurator/catalogue.h"
 
 #include <tinyxml.h>
 

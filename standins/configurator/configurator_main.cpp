@@ -14,21 +14,22 @@
 #include <thread>
 #include <vector>
 
-#include "catalogue.h"
-#include "database_files.h"
-#include "faults.h"
-#include "server.h"
+#include "configurator/catalogue.h"
+#include "configurator/database_files.h"
+#include "configurator/faults.h"
+#include "configurator/server.h"
 
 namespace {
 
 const char kUsage[] =
-    "usage: configurator [--port N] [--catalogue FILE] [--data-dir DIR] [--fault KIND[=VALUE][@TARGET]]... [--quiet]\n"
+    "usage: configurator [--port N] [--catalogue FILE] [--data-dir DIR] [--fault KIND[=VALUE][@TARGET]]... [--database-size BYTES] [--quiet]\n"
     "  --port N          port on 127.0.0.1 (default 8790; 0 picks a free one)\n"
     "  --catalogue FILE  the silencer catalogue (default: samples/catalogue.xml of the source tree)\n"
     "  --data-dir DIR    where the database files are made (default: a temporary folder, removed at exit)\n"
     "  --fault SPEC      a fault for every session: error=TEXT, warning=TEXT, devices=N, missing=ELEMENT,\n"
     "                    malformed, large=BYTES, http500, cut, stall=SECONDS; http500, cut and stall take\n"
     "                    @export (default), @ddq, @qpd or @page\n"
+    "  --database-size BYTES  filler records that make the product database about BYTES large\n"
     "  --quiet           no request log on standard error\n"
     "Prints \"configurator: listening on http://127.0.0.1:PORT/vexor\" once it accepts requests.\n";
 
@@ -38,6 +39,7 @@ struct Options {
   std::string dataDir;
   std::vector<configurator::Fault> faults;
   bool quiet = false;
+  unsigned long long databaseSize = 0;
 };
 
 bool ParseOptions(int argc, char** argv, Options* o) {
@@ -64,6 +66,11 @@ bool ParseOptions(int argc, char** argv, Options* o) {
         return false;
       }
       o->faults.push_back(*fault);
+    } else if (arg == "--database-size" && value(&text)) {
+      char* end = nullptr;
+      const unsigned long long bytes = std::strtoull(text.c_str(), &end, 10);
+      if (text.empty() || text[0] == '-' || *end != '\0' || bytes > (1ull << 30)) return false;
+      o->databaseSize = bytes;
     } else if (arg == "--quiet") {
       o->quiet = true;
     } else {
@@ -107,7 +114,7 @@ int main(int argc, char** argv) {
       if (!mkdtemp(buf.data())) throw std::runtime_error("cannot make a temporary folder in " + pattern);
       tempDir = dataDir = buf.data();
     }
-    configurator::DatabaseFiles files = configurator::BuildDatabaseFiles(catalogue, dataDir);
+    configurator::DatabaseFiles files = configurator::BuildDatabaseFiles(catalogue, dataDir, options.databaseSize);
     const std::size_t count = catalogue.silencers.size();
 
     configurator::ConfiguratorServer server(std::move(catalogue), files);

@@ -1,11 +1,11 @@
-#include "export_document.h"
+#include "configurator/export_document.h"
 
 #include <tinyxml.h>
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "text_codec.h"
+#include "configurator/text_codec.h"
 
 namespace configurator {
 namespace {

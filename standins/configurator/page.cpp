@@ -1,40 +1,44 @@
-#include "page.h"
+#include "configurator/page.h"
 
 #include <algorithm>
 #include <set>
 #include <vector>
 
-#include "session_store.h"
-#include "text_codec.h"
+#include "configurator/session_store.h"
+#include "configurator/text_codec.h"
 
 namespace configurator {
 namespace {
 
 const char kStyle[] = R"CSS(
-body { font-family: "DejaVu Sans", Arial, sans-serif; margin: 0; color: #1d2733; background: #f3f5f7; }
-header { background: #1f4e79; color: #fff; padding: 12px 20px; }
-header h1 { margin: 0; font-size: 20px; font-weight: 600; }
-header p { margin: 2px 0 0; font-size: 13px; opacity: .85; }
-main { padding: 16px 20px; }
-.box { background: #fff; border: 1px solid #d5dce3; border-radius: 4px; padding: 12px 16px; margin-bottom: 14px; }
-.duct b { font-size: 16px; }
+body { font-family: "DejaVu Sans", Arial, sans-serif; margin: 0; color: #1d2733; background: #f3f5f7; font-size: 13px; }
+header { background: #1f4e79; color: #fff; padding: 8px 12px; }
+header h1 { margin: 0; font-size: 17px; font-weight: 600; }
+header p { margin: 1px 0 0; font-size: 12px; opacity: .85; }
+main { padding: 8px 10px; }
+.box { background: #fff; border: 1px solid #d5dce3; border-radius: 4px; padding: 8px 10px; margin-bottom: 8px; }
+.duct b { font-size: 14px; }
 .problem { border-color: #c0392b; background: #fdf0ee; }
-.problem h2 { color: #c0392b; margin-top: 0; font-size: 17px; }
-table { border-collapse: collapse; width: 100%; background: #fff; font-size: 13px; }
-th, td { border: 1px solid #d5dce3; padding: 5px 7px; text-align: right; }
+.problem h2 { color: #c0392b; margin-top: 0; font-size: 15px; }
+.scroll { overflow-x: auto; }
+table { border-collapse: collapse; width: 100%; background: #fff; font-size: 12px; }
+th, td { border: 1px solid #d5dce3; padding: 3px 4px; text-align: right; }
 th { background: #e8edf2; font-weight: 600; }
 td.text, th.text { text-align: left; }
 td.text b { white-space: nowrap; }
-form.choose { margin: 6px 0 0; }
+tr.desc td { border-top: 0; color: #4a5866; font-size: 11px; padding-top: 0; }
+tr.main td { border-bottom: 0; }
+form.choose { display: inline; margin-left: 4px; }
 tr.outside td { color: #8a96a3; }
 tr.chosen td { background: #e6f2e6; }
-.warn { color: #b9770e; font-size: 12px; }
-button { background: #1f4e79; color: #fff; border: 0; border-radius: 3px; padding: 5px 12px; cursor: pointer; }
+.warn { color: #b9770e; font-size: 11px; }
+button { background: #1f4e79; color: #fff; border: 0; border-radius: 3px; padding: 2px 8px; cursor: pointer; font-size: 12px; }
 button:hover { background: #2d6aa3; }
-#choice { border-color: #2e7d32; }
+#choice { border-color: #2e7d32; display: flex; align-items: center; gap: 10px; }
 #choice.none { border-color: #d5dce3; }
-#choice .hint { font-weight: 600; color: #2e7d32; }
-.bands th { min-width: 34px; }
+#choice .hint { font-weight: 600; color: #2e7d32; display: block; margin-top: 2px; }
+#choice .sketch:empty { display: none; }
+.bands th { min-width: 22px; font-weight: 500; }
 )CSS";
 
 const char kScript[] = R"JS(
@@ -48,13 +52,16 @@ document.querySelectorAll('form.choose').forEach(function (form) {
         var box = document.getElementById('choice');
         if (!answer.ok) { box.querySelector('.text').textContent = answer.message; return; }
         box.className = 'box';
+        box.querySelector('.sketch').innerHTML = answer.sketch || '';
         box.querySelector('.text').textContent =
           'Chosen: ' + answer.productCode + ' \u2013 ' + answer.description + '.';
         box.querySelector('.hint').textContent =
           'Press Export in the product browser to take it into your Vexor project.';
         document.querySelectorAll('tr.chosen').forEach(function (r) { r.classList.remove('chosen'); });
-        var row = document.getElementById('row-' + answer.id);
-        if (row) row.classList.add('chosen');
+        ['row-', 'desc-'].forEach(function (prefix) {
+          var row = document.getElementById(prefix + answer.id);
+          if (row) row.classList.add('chosen');
+        });
       })
       .catch(function () {
         document.getElementById('choice').querySelector('.text').textContent =
@@ -105,32 +112,49 @@ std::string AvailableSizes(const Catalogue& catalogue, int shape) {
 std::string SilencerRow(const Silencer& s, const DuctRequest& request, bool chosen) {
   const Duct& duct = *request.duct;
   const bool inRange = !duct.airflow || (*duct.airflow >= s.qvMin && *duct.airflow <= s.qvMax);
-  std::string row = "<tr id=\"row-" + EscapeHtml(s.id) + "\" class=\"" + (chosen ? "chosen" : "") +
-                    (inRange ? "" : " outside") + "\">";
-  // The button sits under the product code so that it stays in view in a narrow browser area.
+  const std::string rowClass = std::string(chosen ? " chosen" : "") + (inRange ? "" : " outside");
+  // Two rows per silencer: the figures, then the description across the whole table, so that the table fits
+  // the product browser's area without a horizontal scroll bar.
+  std::string row = "<tr id=\"row-" + EscapeHtml(s.id) + "\" class=\"main" + rowClass + "\">";
   row += "<td class=\"text\"><b>" + EscapeHtml(s.productCode) + "</b>"
          "<form class=\"choose\" method=\"post\" action=\"/vexor/choose\">"
          "<input type=\"hidden\" name=\"vxsid\" value=\"" + EscapeHtml(request.vxsid) + "\">"
          "<input type=\"hidden\" name=\"id\" value=\"" + EscapeHtml(s.id) + "\">"
          "<button type=\"submit\">Choose</button></form></td>";
-  row += "<td class=\"text\">" + EscapeHtml(s.description) + "</td>";
   row += "<td>" + (s.lengthMm ? FormatNumber(*s.lengthMm, 0) : std::string("\xE2\x80\x93")) + "</td>";
   row += "<td>" + FormatNumber(s.qvMin, 1) + "\xE2\x80\x93" + FormatNumber(s.qvMax, 1) + "</td>";
   row += "<td>";
   if (duct.airflow) {
     row += FormatNumber(PressureDropAt(s, *duct.airflow), 1);
-    if (!inRange) row += "<br><span class=\"warn\">outside airflow range</span>";
+    if (!inRange) row += "<br><span class=\"warn\">outside range</span>";
   } else {
     row += "\xE2\x80\x93";
   }
   row += "</td>";
   for (int i = 0; i < 8; ++i)
     row += "<td>" + (s.attenuation ? std::to_string((*s.attenuation)[i]) : std::string("\xE2\x80\x93")) + "</td>";
-  row += "</tr>\n";
+  row += "</tr>\n<tr id=\"desc-" + EscapeHtml(s.id) + "\" class=\"desc" + rowClass + "\"><td class=\"text\" colspan=\"12\">" +
+         EscapeHtml(s.description) + "</td></tr>\n";
   return row;
 }
 
 }  // namespace
+
+std::string DimensionSketch(const Silencer& s) {
+  // A side view: the silencer's casing between two duct stubs, with its size and length.
+  const bool round = s.shape == kShapeRound;
+  const std::string size = round ? "\xC3\x98 " + FormatNumber(s.d1, 1) : FormatNumber(s.d1, 1) + " \xC3\x97 " + FormatNumber(s.d2, 1);
+  const std::string length = s.lengthMm ? "L " + FormatNumber(*s.lengthMm, 0) : std::string("L \xE2\x80\x93");
+  return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"150\" height=\"70\" viewBox=\"0 0 150 70\" role=\"img\" "
+         "aria-label=\"Dimension sketch\"><g fill=\"none\" stroke=\"#1f4e79\" stroke-width=\"1.5\">"
+         "<rect x=\"4\" y=\"22\" width=\"22\" height=\"20\"/><rect x=\"124\" y=\"22\" width=\"22\" height=\"20\"/>" +
+         std::string(round ? "<rect x=\"26\" y=\"12\" width=\"98\" height=\"40\" rx=\"8\" fill=\"#dbe7f3\"/>"
+                           : "<rect x=\"26\" y=\"12\" width=\"98\" height=\"40\" fill=\"#dbe7f3\"/>") +
+         "<path d=\"M26 60 H124 M26 56 V64 M124 56 V64\" stroke-width=\"1\"/></g>"
+         "<text x=\"75\" y=\"36\" font-size=\"11\" text-anchor=\"middle\" fill=\"#1d2733\">" + EscapeHtml(size) + "</text>"
+         "<text x=\"75\" y=\"69\" font-size=\"9\" text-anchor=\"middle\" fill=\"#1d2733\">" + EscapeHtml(length) + "</text>"
+         "</svg>";
+}
 
 DuctRequest ReadDuctRequest(const PageQuery& query) {
   DuctRequest r;
@@ -219,12 +243,13 @@ std::string RenderPage(const Catalogue& catalogue, const DuctRequest& request,
 
   std::string page = Head("Silencers for " + DuctText(duct));
   page += "<div class=\"box duct\"><b>" + EscapeHtml(DuctText(duct)) + "</b></div>";
-  page += "<div id=\"choice\" class=\"box" + std::string(chosen ? "" : " none") + "\"><span class=\"text\">";
+  page += "<div id=\"choice\" class=\"box" + std::string(chosen ? "" : " none") + "\"><span class=\"sketch\">" +
+          (chosen ? DimensionSketch(*chosen) : std::string()) + "</span><div><span class=\"text\">";
   page += chosen ? "Chosen: " + EscapeHtml(chosen->productCode) + " \xE2\x80\x93 " + EscapeHtml(chosen->description) + "."
                  : std::string("No silencer chosen yet: choose one below.");
   page += "</span> <span class=\"hint\">";
   if (chosen) page += "Press Export in the product browser to take it into your Vexor project.";
-  page += "</span></div>";
+  page += "</span></div></div>";
 
   if (fitting.empty()) {
     page += "<div class=\"box problem\"><h2>No silencer fits this duct</h2><p>The catalogue has " +
@@ -232,14 +257,14 @@ std::string RenderPage(const Catalogue& catalogue, const DuctRequest& request,
             EscapeHtml(AvailableSizes(catalogue, duct.shape)) + ".</p></div>";
     return page + kFoot;
   }
-  page += "<table><thead><tr><th class=\"text\" rowspan=\"2\">Product</th><th class=\"text\" rowspan=\"2\">Description</th>"
-          "<th rowspan=\"2\">Length<br>mm</th><th rowspan=\"2\">Airflow range<br>l/s</th>"
-          "<th rowspan=\"2\">Pressure drop<br>Pa</th><th colspan=\"8\">Attenuation per octave band, dB (Hz)</th>"
+  page += "<div class=\"scroll\"><table><thead><tr><th class=\"text\" rowspan=\"2\">Product</th>"
+          "<th rowspan=\"2\">Length<br>mm</th><th rowspan=\"2\">Airflow<br>l/s</th>"
+          "<th rowspan=\"2\">\xCE\x94p<br>Pa</th><th colspan=\"8\">Attenuation, dB, per octave band (Hz)</th>"
           "</tr><tr class=\"bands\">";
   for (const char* band : kBandNames) page += std::string("<th>") + band + "</th>";
   page += "</tr></thead><tbody>\n";
   for (const Silencer* s : fitting) page += SilencerRow(*s, request, s == chosen);
-  page += "</tbody></table>";
+  page += "</tbody></table></div>";
   page += std::string("<script>") + kScript + "</script>";
   return page + kFoot;
 }
@@ -247,7 +272,8 @@ std::string RenderPage(const Catalogue& catalogue, const DuctRequest& request,
 std::string RenderChoicePage(const Silencer* chosen, const std::string& problem) {
   std::string page = Head("Configurator: choice");
   if (chosen) {
-    page += "<div id=\"choice\" class=\"box\"><span class=\"text\">Chosen: " + EscapeHtml(chosen->productCode) +
+    page += "<div id=\"choice\" class=\"box\"><span class=\"sketch\">" + DimensionSketch(*chosen) +
+            "</span><span class=\"text\">Chosen: " + EscapeHtml(chosen->productCode) +
             " \xE2\x80\x93 " + EscapeHtml(chosen->description) +
             ".</span> <span class=\"hint\">Press Export in the product browser to take it into your Vexor project.</span></div>";
   } else {

@@ -1,4 +1,4 @@
-#include "session_store.h"
+#include "configurator/session_store.h"
 
 namespace configurator {
 

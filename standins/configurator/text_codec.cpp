@@ -1,4 +1,4 @@
-#include "text_codec.h"
+#include "configurator/text_codec.h"
 
 #include <cmath>
 #include <cstdio>

@@ -2,9 +2,11 @@
 
 #include "hostlink_fixture.h"
 #include "platform/com.h"
-#include "vexo_com_srv.h"
+#include "hostlink/vexo_com_srv.h"
 
 namespace {
+
+using namespace hostlink_test;
 
 TEST_F(HostLinkTest, BindsTheRunningServerAndReleasesItAgain) {
   ASSERT_EQ(link.Initialize(), 0);

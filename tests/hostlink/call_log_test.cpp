@@ -2,9 +2,11 @@
 #include <stdexcept>
 
 #include "hostlink_fixture.h"
-#include "vexo_com_srv.h"
+#include "hostlink/vexo_com_srv.h"
 
 namespace {
+
+using namespace hostlink_test;
 
 class CallLog : public HostLinkTest {
  protected:

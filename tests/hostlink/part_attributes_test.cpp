@@ -7,6 +7,8 @@
 
 namespace {
 
+using namespace hostlink_test;
+
 class PartAttributes : public HostLinkTest {
  protected:
   void SetUp() override {

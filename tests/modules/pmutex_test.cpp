@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "pmutex.h"
+#include "modules/pmutex.h"
 
 namespace {
 

@@ -1,7 +1,10 @@
 // DownloadFile against the configurator on loopback: results, messages and what lands in the file.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -9,15 +12,17 @@
 #include <string>
 
 #include "cadhost/control.h"
-#include "configurator_process.h"
 #include "web/web_access.h"
 #include "xml/document.h"
+#include "test_common/temp_folder.h"
+#include "test_common/configurator_process.h"
+#include "test_common/http_client.h"
 
 namespace {
 
-using testing_web::ConfiguratorProcess;
-using testing_web::HttpGet;
-using testing_web::HttpPost;
+using test_common::ConfiguratorProcess;
+using test_common::HttpGet;
+using test_common::HttpPost;
 
 std::string Read(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -47,15 +52,11 @@ class DownloadFileTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_GT(server_->port(), 0) << server_->error();
     setenv("BRONDEL_INET_CONNECTED", "1", 1);
-    char pattern[] = "/tmp/download_file_test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
   }
   void TearDown() override {
     HttpPost(server_->Base() + "/control/reset", "");
     unsetenv("BRONDEL_INET_CONNECTED");
     unsetenv("BRONDEL_INET_RECEIVE_TIMEOUT_MS");
-    std::system(("chmod -R u+w '" + dir_ + "'; rm -rf '" + dir_ + "'").c_str());
   }
   static std::string Url(const std::string& path) { return server_->Base() + path; }
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
@@ -66,7 +67,8 @@ class DownloadFileTest : public ::testing::Test {
   static void Fault(const std::string& form) { ASSERT_EQ(HttpPost(Url("/control/fault"), form).status, 200); }
 
   static ConfiguratorProcess* server_;
-  std::string dir_;
+  test_common::TempFolder folder_;
+  const std::string dir_ = folder_.path();
   cadhost::PrintCapture printed_;
 };
 ConfiguratorProcess* DownloadFileTest::server_ = nullptr;
@@ -184,6 +186,36 @@ TEST_F(DownloadFileTest, MissingParametersAndUnopenableAddresses) {
 TEST_F(DownloadFileTest, FailingWriteGivesMinusFive) {
   EXPECT_EQ(DownloadFile(Url("/vexor/files/blob?bytes=5000").c_str(), "/dev/full"), -5);
   EXPECT_EQ(printed_.text(), kPrefix + "Can't write to file\n");
+}
+
+// A disk that fills up part-way: a file-size limit in a child process (SIGXFSZ ignored, so the write fails
+// with EFBIG). Small downloads are still held in memory when the file is closed, so their failure is found
+// only then; large ones fail at a write. Either way DownloadFile must say so before it returns.
+TEST_F(DownloadFileTest, DiskFullPartWayGivesMinusFiveWhenFoundAtAWriteOrOnClosing) {
+  struct Case {
+    long long bytes, limit;
+  } cases[] = {{5000, 1000}, {300000, 100000}, {300000, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.bytes) + " bytes, limit " + std::to_string(c.limit));
+    const std::string path = Path("full" + std::to_string(c.bytes) + "_" + std::to_string(c.limit));
+    const std::string url = Url("/vexor/files/blob?bytes=" + std::to_string(c.bytes));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const rlimit limit{static_cast<rlim_t>(c.limit), static_cast<rlim_t>(c.limit)};
+      signal(SIGXFSZ, SIG_IGN);
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(90);
+      cadhost::PrintCapture printed;
+      const int result = DownloadFile(url.c_str(), path.c_str());
+      if (result != -5) _exit(100 + (result < 0 ? -result : result));
+      _exit(printed.text() == kPrefix + "Can't write to file\n" ? 0 : 91);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "100 + |result| when the result was not -5, 91 for a wrong message";
+    EXPECT_LE(static_cast<long long>(Read(path).size()), c.limit);
+  }
 }
 
 }  // namespace

@@ -5,14 +5,15 @@
 #include <fstream>
 #include <memory>
 
-#include "configurator_process.h"
+#include "test_common/configurator_process.h"
+#include "test_common/http_client.h"
 #include "platform/acad/host.h"
 #include "workflow_fixture.h"
 
 namespace {
 
-using testing_web::ConfiguratorProcess;
-using testing_web::HttpPost;
+using test_common::ConfiguratorProcess;
+using test_common::HttpPost;
 
 constexpr char kNoProduct[] = "\nBrondel Vexor plugin: Can not find product data in output.xml";
 constexpr char kLocalData[] = "Brondel Vexor plugin: Local data used.\n";

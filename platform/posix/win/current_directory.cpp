@@ -7,17 +7,24 @@
 #include <cstring>
 #include <string>
 
+#include "platform/posix/errno_error.h"
+#include "platform/posix/posix_path.h"
 #include "platform/win/error.h"
-#include "platform/win/posix_path.h"
 
 namespace win {
+
+using posix::ErrorFromErrno;
 
 BOOL SetCurrentDirectoryA(const char* path) {
   if (path == nullptr || *path == '\0') {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  const std::string folder = PosixPathOf(path);
+  const std::string folder = posix::PosixPathOfAnsi(path);
+  if (folder.empty()) {
+    SetLastError(ERROR_INVALID_NAME);
+    return 0;
+  }
   if (::chdir(folder.c_str()) != 0) {
     SetLastError(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(errno));
     return 0;
@@ -35,6 +42,10 @@ DWORD GetCurrentDirectoryA(DWORD size, char* buffer) {
     folder.resize(folder.size() * 2);
   }
   folder.resize(std::strlen(folder.c_str()));
+  if (!posix::AnsiFromUtf8(folder, &folder)) {
+    SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+    return 0;
+  }
   if (buffer == nullptr || size < folder.size() + 1) return static_cast<DWORD>(folder.size() + 1);
   std::memcpy(buffer, folder.c_str(), folder.size() + 1);
   return static_cast<DWORD>(folder.size());

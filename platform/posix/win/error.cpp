@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/posix/errno_error.h"
 #include "platform/win/error.h"
 
 namespace win {
@@ -21,6 +22,7 @@ constexpr CodePair kPairs[] = {
     {ERROR_INVALID_HANDLE, EBADF},       {ERROR_NOT_ENOUGH_MEMORY, ENOMEM},
     {ERROR_BAD_FORMAT, ENOEXEC},         {ERROR_FILE_EXISTS, EEXIST},
     {ERROR_INVALID_PARAMETER, EINVAL},   {ERROR_INSUFFICIENT_BUFFER, ERANGE},
+    {ERROR_INVALID_NAME, EINVAL},
     {ERROR_MOD_NOT_FOUND, ELIBACC},      {ERROR_NO_UNICODE_TRANSLATION, EILSEQ},
 };
 
@@ -30,19 +32,19 @@ DWORD GetLastError() { return lastError; }
 
 void SetLastError(DWORD code) { lastError = code; }
 
-DWORD ErrorFromErrno(int errnoValue) {
+DWORD posix::ErrorFromErrno(int errnoValue) {
   for (const CodePair& pair : kPairs) {
     if (pair.errnoValue == errnoValue) return pair.code;
   }
-  return ERROR_FROM_ERRNO | static_cast<DWORD>(errnoValue);
+  return posix::ERROR_FROM_ERRNO | static_cast<DWORD>(errnoValue);
 }
 
 DWORD FormatMessageA(DWORD code, char* buffer, DWORD size) {
   if (buffer == nullptr || size == 0) return 0;
   buffer[0] = '\0';
   int errnoValue = 0;
-  if ((code & ERROR_FROM_ERRNO) != 0) {
-    errnoValue = static_cast<int>(code & ~ERROR_FROM_ERRNO);
+  if ((code & posix::ERROR_FROM_ERRNO) != 0) {
+    errnoValue = static_cast<int>(code & ~posix::ERROR_FROM_ERRNO);
   } else {
     for (const CodePair& pair : kPairs) {
       if (pair.code == code) {

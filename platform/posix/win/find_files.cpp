@@ -9,12 +9,15 @@
 #include <string>
 
 #include "kernel_object.h"
+#include "platform/posix/errno_error.h"
+#include "platform/posix/posix_path.h"
 #include "platform/win/error.h"
 #include "platform/win/files.h"
-#include "platform/win/posix_path.h"
 
 namespace win {
 namespace {
+
+using posix::ErrorFromErrno;
 
 class Find final : public posix::KernelObject {
  public:
@@ -31,15 +34,15 @@ class Find final : public posix::KernelObject {
         return false;
       }
       if (::fnmatch(pattern_.c_str(), entry->d_name, FNM_CASEFOLD) != 0) continue;
-      Fill(entry->d_name, data);
+      Fill(entry->d_name, posix::AnsiNameOf(entry->d_name), data);
       return true;
     }
   }
 
  private:
-  void Fill(const char* name, WIN32_FIND_DATAA* data) {
+  void Fill(const char* name, const std::string& ansiName, WIN32_FIND_DATAA* data) {
     *data = WIN32_FIND_DATAA{};
-    std::strncpy(data->cFileName, name, sizeof data->cFileName - 1);
+    std::strncpy(data->cFileName, ansiName.c_str(), sizeof data->cFileName - 1);
     struct stat st {};
     const int dirFd = ::dirfd(dir_);
     if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -73,15 +76,19 @@ HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* data) {
     return INVALID_HANDLE_VALUE;
   }
   // The folder part is a path; the last part is the name pattern.
-  std::string text = pattern;
+  const std::string text = posix::Utf8FromAnsi(pattern);
   const std::size_t cut = text.find_last_of("\\/");
   const std::string folder = cut == std::string::npos ? "." : (cut == 0 ? text.substr(0, 1) : text.substr(0, cut));
   const std::string namePattern = cut == std::string::npos ? text : text.substr(cut + 1);
+  if (folder.find_first_of("?*") != std::string::npos) {  // wildcards only in the last part
+    SetLastError(ERROR_INVALID_NAME);
+    return INVALID_HANDLE_VALUE;
+  }
   if (namePattern.empty()) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
   }
-  DIR* dir = ::opendir(PosixPathOf(folder.c_str()).c_str());
+  DIR* dir = ::opendir(posix::PosixPathOf(folder.c_str()).c_str());
   if (!dir) {
     SetLastError(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(errno));
     return INVALID_HANDLE_VALUE;

@@ -48,4 +48,10 @@ bool CloseHandleObject(HANDLE handle) {
          CloseObject(handle, KernelObject::Kind::kThread);
 }
 
+void ForEachObject(KernelObject::Kind kind, void (*visit)(KernelObject* object)) {
+  std::lock_guard<std::mutex> lock(RegistryMutex());
+  for (KernelObject* object : Registry())
+    if (object->kind() == kind) visit(object);
+}
+
 }  // namespace win::posix

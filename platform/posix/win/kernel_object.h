@@ -27,5 +27,8 @@ KernelObject* FindObject(HANDLE handle, KernelObject::Kind kind);
 bool CloseObject(HANDLE handle, KernelObject::Kind kind);
 // CloseHandle's part: unregisters and deletes a file, process or thread object; false for anything else.
 bool CloseHandleObject(HANDLE handle);
+// Calls `visit` with every live object of `kind`, under the registry's lock (so `visit` must not register,
+// find or close objects).
+void ForEachObject(KernelObject::Kind kind, void (*visit)(KernelObject* object));
 
 }  // namespace win::posix

@@ -10,8 +10,9 @@
 #include <mutex>
 #include <string>
 
+#include "platform/posix/library_loading.h"
+#include "platform/posix/posix_path.h"
 #include "platform/win/error.h"
-#include "platform/win/posix_path.h"
 
 namespace win {
 namespace {
@@ -68,7 +69,19 @@ HMODULE LoadLibraryA(const char* path) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  const std::string file = PosixPathOf(path);
+  const std::string file = posix::PosixPathOfAnsi(path);
+  if (file.empty()) {
+    SetLastError(ERROR_INVALID_NAME);
+    return nullptr;
+  }
+  return posix::LoadLibraryAtPosixPath(file);
+}
+
+HMODULE posix::LoadLibraryAtPosixPath(const std::string& file) {
+  if (file.empty()) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
   // dlopen searches the library path for a bare name; a file here is always meant relative to the folder.
   const std::string openName = file.find('/') == std::string::npos ? "./" + file : file;
   void* dlHandle = ::dlopen(openName.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -1,13 +1,13 @@
 #include <limits.h>
 #include <link.h>
 #include <stdlib.h>
-#include <strings.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/posix/posix_path.h"
 #include "platform/win/error.h"
 #include "platform/win/module.h"
 
@@ -52,6 +52,28 @@ int CollectModule(dl_phdr_info* info, std::size_t, void* data) {
   return 0;
 }
 
+struct AddressSearch {
+  std::uintptr_t address;
+  std::uintptr_t base = 0;
+};
+
+// Finds the module whose loaded segments hold search->address; its base as CollectModule computes it.
+int FindAddress(dl_phdr_info* info, std::size_t, void* data) {
+  auto* search = static_cast<AddressSearch*>(data);
+  std::uintptr_t base = 0;
+  bool holds = false;
+  for (int i = 0; i < info->dlpi_phnum; ++i) {
+    const auto& header = info->dlpi_phdr[i];
+    if (header.p_type != PT_LOAD) continue;
+    const std::uintptr_t start = info->dlpi_addr + header.p_vaddr;
+    if (base == 0) base = start;
+    if (search->address >= start && search->address < start + header.p_memsz) holds = true;
+  }
+  if (!holds) return 0;
+  search->base = base;
+  return 1;
+}
+
 std::vector<LoadedModule> LoadedModules() {
   std::vector<LoadedModule> modules;
   dl_iterate_phdr(CollectModule, &modules);
@@ -72,11 +94,11 @@ HMODULE GetModuleHandleA(const char* moduleName) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
   }
-  const bool byPath = std::strchr(moduleName, '/') != nullptr;
-  const std::string wanted = byPath ? FullPath(moduleName) : moduleName;
+  const bool byPath = std::strpbrk(moduleName, "/\\") != nullptr;
+  const std::string wanted = byPath ? FullPath(posix::PosixPathOfAnsi(moduleName).c_str()) : posix::Utf8FromAnsi(moduleName);
   for (const LoadedModule& module : modules) {
     const char* candidate = byPath ? module.path.c_str() : FileNamePart(module.path);
-    if (strcasecmp(candidate, wanted.c_str()) == 0) return reinterpret_cast<HMODULE>(module.base);
+    if (posix::SameNameIgnoringCase(candidate, wanted)) return reinterpret_cast<HMODULE>(module.base);
   }
   SetLastError(ERROR_MOD_NOT_FOUND);
   return nullptr;
@@ -103,19 +125,43 @@ DWORD GetModuleFileNameA(HMODULE module, char* buffer, DWORD size) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return 0;
   }
+  std::string path;
+  if (!posix::AnsiFromUtf8(found->path, &path)) {
+    SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+    return 0;
+  }
   if (size == 0) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return 0;
   }
-  const std::size_t length = found->path.size();
+  const std::size_t length = path.size();
   if (length >= size) {
-    std::memcpy(buffer, found->path.data(), size - 1);
+    std::memcpy(buffer, path.data(), size - 1);
     buffer[size - 1] = '\0';
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return size;
   }
-  std::memcpy(buffer, found->path.c_str(), length + 1);
+  std::memcpy(buffer, path.c_str(), length + 1);
   return static_cast<DWORD>(length);
+}
+
+BOOL GetModuleHandleExA(DWORD flags, const char* moduleName, HMODULE* module) {
+  if (module == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  if ((flags & GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS) == 0) {
+    *module = GetModuleHandleA(moduleName);
+    return *module != nullptr ? 1 : 0;
+  }
+  AddressSearch search{reinterpret_cast<std::uintptr_t>(moduleName)};
+  dl_iterate_phdr(FindAddress, &search);
+  *module = reinterpret_cast<HMODULE>(search.base);
+  if (search.base == 0) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return 0;
+  }
+  return 1;
 }
 
 }  // namespace win

@@ -9,9 +9,12 @@
 #include <cerrno>
 #include <string>
 
-#include "ansi_file_name.h"
+#include "platform/posix/errno_error.h"
+#include "platform/posix/posix_path.h"
+#include "child_process_wake.h"
 #include "fault_points.h"
 #include "kernel_object.h"
+#include "platform/posix/errno_error.h"
 #include "platform/win/error.h"
 #include "platform/win/process.h"
 
@@ -105,7 +108,7 @@ BOOL CreateProcessA(const char* applicationName, char* commandLine, void* /*proc
   const std::string program = applicationName != nullptr ? std::string(applicationName) : FirstWord(commandLine);
   if (program.empty()) return Fail(ERROR_INVALID_PARAMETER);
   if (faults::ShouldFail(faults::Call::CreateProcessA)) return Fail(ERROR_FILE_NOT_FOUND);
-  const std::string programPath = posix::FileSystemPathOfAnsi(program.c_str());
+  const std::string programPath = posix::PosixPathOfAnsi(program.c_str());
   struct stat st {};
   if (::stat(programPath.c_str(), &st) != 0) return Fail(ERROR_FILE_NOT_FOUND);
   if (S_ISDIR(st.st_mode) || ::access(programPath.c_str(), X_OK) != 0) return Fail(ERROR_ACCESS_DENIED);
@@ -119,7 +122,7 @@ BOOL CreateProcessA(const char* applicationName, char* commandLine, void* /*proc
   posix_spawn_file_actions_init(&actions);
   std::string folder;
   if (currentDirectory != nullptr && *currentDirectory != '\0') {
-    folder = posix::FileSystemPathOfAnsi(currentDirectory);
+    folder = posix::PosixPathOfAnsi(currentDirectory);
     struct stat folderInfo {};
     if (::stat(folder.c_str(), &folderInfo) != 0 || !S_ISDIR(folderInfo.st_mode)) {
       posix_spawn_file_actions_destroy(&actions);
@@ -128,9 +131,10 @@ BOOL CreateProcessA(const char* applicationName, char* commandLine, void* /*proc
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   }
   pid_t pid = 0;
+  posix::WatchChildProcesses();  // its end wakes a WaitMessage loop at once
   const int error = ::posix_spawn(&pid, programPath.c_str(), &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (error != 0) return Fail(error == ENOENT ? ERROR_FILE_NOT_FOUND : ErrorFromErrno(error));
+  if (error != 0) return Fail(error == ENOENT ? ERROR_FILE_NOT_FOUND : posix::ErrorFromErrno(error));
 
   processInformation->hProcess = posix::RegisterObject(new Process(pid));
   processInformation->hThread = posix::RegisterObject(new Thread());

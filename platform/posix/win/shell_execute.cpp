@@ -8,6 +8,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/posix/errno_error.h"
+#include "platform/posix/posix_path.h"
 #include "platform/win/error.h"
 #include "platform/win/shell.h"
 
@@ -34,12 +36,12 @@ HINSTANCE ShellExecuteA(HWND /*owner*/, const char* verb, const char* file, cons
   }
   const char* configured = std::getenv("BRONDEL_URL_OPENER");
   std::string opener = configured && *configured ? configured : kDefaultOpener;
-  std::string argument = file;
+  std::string argument = posix::Utf8FromAnsi(file);  // the desktop takes UTF-8
   char* argv[] = {opener.data(), argument.data(), nullptr};
   pid_t pid = 0;
   const int error = ::posix_spawnp(&pid, opener.c_str(), nullptr, nullptr, argv, environ);
   if (error != 0) {
-    SetLastError(ErrorFromErrno(error));
+    SetLastError(posix::ErrorFromErrno(error));
     return Result(error == EACCES ? SE_ERR_ACCESSDENIED : SE_ERR_FNF);
   }
   // Not waited for by the caller; a small thread collects the exit so that no zombie stays behind.

@@ -4,39 +4,29 @@
 
 #include "platform/win/error.h"
 #include "platform/win/window.h"
+#include "window_table.h"
 
 namespace win {
-namespace {
-
-struct WindowEntry {
-  RECT rect;
-  DWORD style;
-  HWND parent;  // with WS_CHILD
-  HWND owner;   // otherwise
-};
-
-struct WindowTable {
-  std::mutex mutex;
-  std::map<HWND, WindowEntry> windows;
-  std::uintptr_t nextHandle = 0x10010;
-  int screenWidth = 1920;
-  int screenHeight = 1080;
-};
+namespace detail {
 
 WindowTable& Table() {
   static WindowTable* table = new WindowTable;
   return *table;
 }
 
-// The entry of a window or null; the table's lock must be held.
 WindowEntry* Find(HWND window) {
   auto found = Table().windows.find(window);
   return found != Table().windows.end() ? &found->second : nullptr;
 }
 
-}  // namespace
+}  // namespace detail
 
-HWND CreateWindowExA(DWORD, const char*, const char*, DWORD style, int x, int y, int width, int height, HWND parent) {
+using detail::Find;
+using detail::Table;
+using detail::WindowEntry;
+
+HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x, int y,
+                     int width, int height, HWND parent) {
   std::lock_guard<std::mutex> guard(Table().mutex);
   if (parent != nullptr && Find(parent) == nullptr) {
     SetLastError(ERROR_INVALID_HANDLE);
@@ -45,7 +35,15 @@ HWND CreateWindowExA(DWORD, const char*, const char*, DWORD style, int x, int y,
   const bool child = (style & WS_CHILD) != 0;
   HWND window = reinterpret_cast<HWND>(Table().nextHandle);
   Table().nextHandle += 0x10;
-  Table().windows[window] = {{x, y, x + width, y + height}, style, child ? parent : nullptr, child ? nullptr : parent};
+  WindowEntry& entry = Table().windows[window];
+  entry.rect = {x, y, x + width, y + height};
+  entry.style = style;
+  entry.exStyle = exStyle;
+  entry.parent = child ? parent : nullptr;
+  entry.owner = child ? nullptr : parent;
+  entry.className = className != nullptr ? className : "";
+  entry.text = windowName != nullptr ? windowName : "";
+  entry.visible = (style & WS_VISIBLE) != 0;
   return window;
 }
 

@@ -9,7 +9,9 @@
 #include "cadhost/input_source.h"
 #include "cadhost/names.h"
 #include "platform/acad/print.h"
+#include "platform/acad/host.h"
 #include "platform/acad/registry.h"
+#include "platform/win/window_state.h"
 
 namespace cadhost {
 namespace {
@@ -58,6 +60,11 @@ bool AtLineStart() { return atLineStart; }
 void RequestQuit() { quitRequested = true; }
 
 void RunCommand(const std::string& typedName) {
+  // A disabled main window takes no commands: another program has the user's attention.
+  if (!win::IsWindowEnabled(static_cast<win::HWND>(acad::adsw_acadMainWnd()))) {
+    Print("\n** The main window is disabled while another program runs: \"" + typedName + "\" was not taken. **\n");
+    return;
+  }
   const std::wstring typed = WideFromUtf8(typedName);
   acad::AcEdCommand* command = Lookup(typed);
   if (command == nullptr) {

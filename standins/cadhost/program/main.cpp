@@ -10,6 +10,7 @@
 
 #include "builtin_commands.h"
 #include "cadhost/applications.h"
+#include "cadhost/control.h"
 #include "cadhost/host_settings.h"
 #include "cadhost/input_source.h"
 #include "cadhost/drawing.h"
@@ -50,11 +51,28 @@ int main(int argc, char** argv) {
   cadhost::RegisterBuiltinCommands();
   cadhost::RegisterDrawingCommands();
   cadhost::InstallCommandLineMessageBoxes();
+  cadhost::InstallCommandLineDialogs();
+  if (options.refuseQueuedInput) cadhost::RefuseQueuedInput(2 /* eNotApplicable */);
+  // Queued command text is reported with the command echo it was queued under; it may be queued without echo.
+  cadhost::SetQueuedTextObserver([](const cadhost::QueuedTextRecord& record) {
+    std::string shown;
+    for (char c : record.text) shown += c == '\n' ? std::string("\\n") : std::string(1, c);
+    std::fprintf(stderr, "cadhost: queued input \"%s\" (CMDECHO %d, echo %s)%s\n", shown.c_str(), record.cmdecho,
+                 record.echo ? "on" : "off", record.status != 0 ? ", refused" : "");
+  });
   if (!options.drawing.empty() && !cadhost::OpenDrawing(options.drawing, error)) {
     std::cerr << "cadhost: cannot open the drawing: " << error << "\n";
     return 2;
   }
-  for (const std::string& module : options.loads) cadhost::LoadApplication(module);
+  // The script is written for the applications it was given; without one of them it does not run.
+  for (const std::string& module : options.loads) {
+    if (!cadhost::LoadApplication(module)) {
+      std::cerr << "cadhost: cannot load the application \"" << module << "\"\n";
+      cadhost::UnloadAllApplications();
+      std::fflush(stdout);
+      return 2;
+    }
+  }
 
   cadhost::RunCommandLine();
   int status = 0;

@@ -44,6 +44,8 @@ const std::vector<OptionRow>& Table() {
        [](Options& o, const std::string& v, std::string&) { o.drawing = v; return true; }},
       {"--save-drawing", "FILE", "save the drawing to FILE when the command line ends",
        [](Options& o, const std::string& v, std::string&) { o.saveDrawing = v; return true; }},
+      {"--refuse-queued-input", nullptr, "refuse command text that applications queue (sendStringToExecute)",
+       [](Options& o, const std::string&, std::string&) { o.refuseQueuedInput = true; return true; }},
       {"--help", nullptr, "show this text",
        [](Options& o, const std::string&, std::string&) { o.help = true; return true; }},
   };

@@ -14,6 +14,7 @@ struct Options {
   int releaseMinor = 0;
   std::string drawing;              // --drawing FILE: the drawing opened at start (else a new, empty one)
   std::string saveDrawing;          // --save-drawing FILE: where the drawing is saved when the program ends
+  bool refuseQueuedInput = false;   // --refuse-queued-input: sendStringToExecute fails (eNotApplicable)
   bool help = false;                // --help
 };
 

@@ -9,7 +9,8 @@
 #include "platform/acad/types.h"
 #include "platform/win/error.h"
 #include "platform/win/library.h"
-#include "platform/win/posix_path.h"
+#include "platform/posix/library_loading.h"
+#include "platform/posix/posix_path.h"
 #include "registry_internal.h"
 
 namespace cadhost {
@@ -140,7 +141,9 @@ int acedArxLoad(const wchar_t* application) {
     return RTNORM;
   }
   const std::string utf8 = cadhost::Utf8FromWide(requested);
-  win::HMODULE module = win::LoadLibraryA(utf8.c_str());
+  // The path is wide, any Unicode name: it is found as it is, never through the ANSI code page.
+  const std::string file = win::posix::PosixPathOf(utf8.c_str());
+  win::HMODULE module = win::posix::LoadLibraryAtPosixPath(file);
   if (module == nullptr) {
     const win::DWORD code = win::GetLastError();
     error = "cannot load \"" + utf8 + "\": " + win::LastLoadLibraryErrorText();
@@ -158,7 +161,7 @@ int acedArxLoad(const wchar_t* application) {
   auto& applications = cadhost::Applications();
   applications.push_back(Application{});
   Application& added = applications.back();
-  added.path = win::PosixPathOf(utf8.c_str());
+  added.path = file;
   added.name = cadhost::FileNameOf(cadhost::WideFromUtf8(added.path));
   added.module = module;
   added.entry = entry;

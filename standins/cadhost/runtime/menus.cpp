@@ -8,7 +8,7 @@
 
 #include "cadhost/menus.h"
 #include "cadhost/names.h"
-#include "platform/win/posix_path.h"
+#include "platform/posix/posix_path.h"
 
 namespace cadhost {
 namespace {
@@ -28,7 +28,7 @@ namespace acad {
 
 bool acedLoadPartialMenu(const wchar_t* path) {
   if (path == nullptr || *path == L'\0') return false;
-  const std::string file = win::PosixPathOf(cadhost::Utf8FromWide(path).c_str());
+  const std::string file = win::posix::PosixPathOf(cadhost::Utf8FromWide(path).c_str());
   struct stat info;
   if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
   cadhost::Menus().push_back({path, file});
@@ -37,7 +37,7 @@ bool acedLoadPartialMenu(const wchar_t* path) {
 
 bool acedUnloadPartialMenu(const wchar_t* path) {
   if (path == nullptr || *path == L'\0') return false;
-  const std::string file = win::PosixPathOf(cadhost::Utf8FromWide(path).c_str());
+  const std::string file = win::posix::PosixPathOf(cadhost::Utf8FromWide(path).c_str());
   auto& menus = cadhost::Menus();
   for (auto it = menus.begin(); it != menus.end(); ++it) {
     if (it->file == file || cadhost::SameName(it->requestedPath, path)) {

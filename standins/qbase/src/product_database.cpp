@@ -55,6 +55,7 @@ bool ProductDatabase::Create(const std::string& path, std::string* error) {
 
 std::unique_ptr<ProductDatabase> ProductDatabase::Open(const std::string& path, bool readOnly,
                                                        std::string* error) {
+  RemoveStaleJournal(path);
   auto connection =
       Connection::Open(path, readOnly ? Connection::Mode::kReadOnly : Connection::Mode::kReadWrite, error);
   if (!connection) return nullptr;

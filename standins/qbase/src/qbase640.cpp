@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "fault_points.h"
 #include "handle_table.h"
 #include "qbase/dictionary.h"
 #include "qbase/product_database.h"
@@ -200,6 +201,10 @@ QBRECORD qbcreaterec(QBHANDLE database, const QBCLASSID* classId, const char* ke
   }
   const char* symbol = ResolveClass("qbcreaterec", entry->object.get(), classId);
   if (symbol == nullptr) return nullptr;
+  if (qbase::FaultHits("qbcreaterec")) {
+    Fail("qbcreaterec", "failed on request");
+    return nullptr;
+  }
   if (key == nullptr) {
     Fail("qbcreaterec", "no key");
     return nullptr;
@@ -269,6 +274,10 @@ int16_t qbsaverec(QBHANDLE database, QBRECORD record) {
   if (!record->badReason.empty()) {
     Fail("qbsaverec", "record " + record->data.key + " not saved: " + record->badReason);
     return -4;
+  }
+  if (qbase::FaultHits("qbsaverec")) {
+    Fail("qbsaverec", "record " + record->data.key + " not saved: failed on request");
+    return -6;
   }
   std::string error;
   if (!entry->object->file->Save(record->data, &error)) {

@@ -4,6 +4,8 @@
 // out-arguments, the callee never for in-arguments.
 #pragma once
 
+#include <string>
+
 #include "platform/com/types.h"
 
 namespace com {
@@ -20,5 +22,14 @@ void SysFreeString(BSTR text);
 // Length in characters (0 for null), including any zero characters inside the length.
 UINT SysStringLen(BSTR text);
 UINT SysStringByteLen(BSTR text);
+
+// Narrow texts of a code page and BSTRs, the one conversion the system uses at the COM boundary.
+// AnsiToBstr: a new BSTR of `text` converted from `codePage` (the win port's CP_ACP, the ANSI code page, or
+// CP_UTF8), one character longer than the text so that its terminating zero lies inside the BSTR's length;
+// characters beyond the basic plane become surrogate pairs. Null for a null text or when out of memory.
+BSTR AnsiToBstr(const char* text, UINT codePage = 0);
+// BstrToAnsi: the BSTR's text up to its first zero character in the ANSI code page; surrogate pairs are
+// joined first, and characters the code page cannot show become "?". "" for null. Does not free the BSTR.
+std::string BstrToAnsi(BSTR text);
 
 }  // namespace com

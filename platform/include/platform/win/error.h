@@ -17,11 +17,14 @@ inline constexpr DWORD ERROR_BAD_FORMAT = 11;
 inline constexpr DWORD ERROR_FILE_EXISTS = 80;
 inline constexpr DWORD ERROR_INVALID_PARAMETER = 87;
 inline constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
+inline constexpr DWORD ERROR_INVALID_NAME = 123;
 inline constexpr DWORD ERROR_MOD_NOT_FOUND = 126;
 inline constexpr DWORD ERROR_NOT_LOCKED = 158;
 inline constexpr DWORD ERROR_ALREADY_EXISTS = 183;
 inline constexpr DWORD ERROR_RESOURCE_TYPE_NOT_FOUND = 1813;
+inline constexpr DWORD ERROR_RESOURCE_NAME_NOT_FOUND = 1814;
 inline constexpr DWORD ERROR_NO_UNICODE_TRANSLATION = 1113;
+inline constexpr DWORD ERROR_INVALID_INDEX = 1413;
 inline constexpr DWORD ERROR_CLIPBOARD_NOT_OPEN = 1418;
 
 // The calling thread's last error code: set by the calls of this port that document it, never cleared by a
@@ -29,17 +32,10 @@ inline constexpr DWORD ERROR_CLIPBOARD_NOT_OPEN = 1418;
 DWORD GetLastError();
 void SetLastError(DWORD code);
 
-// Maps a POSIX errno value to the nearest code above (ERROR_ACCESS_DENIED for EACCES, ...). A value without a
-// near code becomes ERROR_FROM_ERRNO | errno (the platform's bit for codes an application defines), so nothing
-// is lost and FormatMessageA still finds its text. Implementations of other areas use it to report what the
-// operating system said.
-inline constexpr DWORD ERROR_FROM_ERRNO = 0x20000000;
-DWORD ErrorFromErrno(int errnoValue);
-
 // The system's message text for a code, as FormatMessage(FORMAT_MESSAGE_FROM_SYSTEM) gives it: written into
 // buffer (at most size - 1 bytes and a terminator) with a trailing line break, and its length returned.
-// Here the text is the POSIX error text of the errno value nearest to the code. Returns 0 (buffer emptied,
-// when it has room) when the system has no text for the code or buffer/size are unusable.
+// Returns 0 (buffer emptied, when it has room) when the system has no text for the code or buffer/size are
+// unusable.
 DWORD FormatMessageA(DWORD code, char* buffer, DWORD size);
 
 }  // namespace win

@@ -8,7 +8,7 @@ namespace win {
 inline constexpr DWORD ERROR_PROC_NOT_FOUND = 127;
 inline constexpr DWORD ERROR_DLL_INIT_FAILED = 1114;
 
-// Loads the library at path (found as PosixPathOf finds it) and returns its module handle, the same handle
+// Loads the library at path (an ANSI text, found as files.h says) and returns its module handle, the same handle
 // GetModuleHandleA gives for it. Each successful call counts once; the library stays loaded until
 // FreeLibrary was called as often. Symbols of the library are kept to itself (they do not resolve other
 // modules' references). Returns null with the last error set: ERROR_MOD_NOT_FOUND when the file is missing

@@ -16,6 +16,7 @@ inline constexpr DWORD WAIT_OBJECT_0 = 0;
 inline constexpr DWORD WAIT_TIMEOUT = 0x102;
 inline constexpr DWORD WAIT_FAILED = 0xFFFFFFFFu;
 inline constexpr DWORD STILL_ACTIVE = 259;
+inline constexpr DWORD CREATE_DEFAULT_ERROR_MODE = 0x04000000;  // accepted; changes nothing here
 inline constexpr DWORD ERROR_DIRECTORY_NAME_INVALID = 267;
 
 struct STARTUPINFOA {

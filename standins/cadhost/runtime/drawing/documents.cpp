@@ -1,6 +1,7 @@
 // The document manager: the one open drawing, its transactions and queued input.
 #include <algorithm>
 
+#include "cadhost/control.h"
 #include "cadhost/input_source.h"
 #include "drawing_runtime.h"
 #include "platform/acad/host.h"
@@ -164,12 +165,24 @@ namespace {
 
 class DocManager final : public acad::AcApDocManager {
  public:
+  int queueRefusal = acad::eOk;
+  std::vector<QueuedTextRecord> queued;
+  std::function<void(const QueuedTextRecord&)> observer;
+
   acad::AcApDocument* curDocument() const override { return CurrentDocument(); }
   acad::AcApDocument* mdiActiveDocument() const override { return CurrentDocument(); }
   ErrorStatus sendStringToExecute(acad::AcApDocument* document, const acad::ACHAR* text, bool, bool,
                                   bool echoString) override {
     if (document == nullptr || text == nullptr) return acad::eInvalidInput;
     if (document != CurrentDocument()) return acad::eNoDocument;
+    QueuedTextRecord record;
+    record.text = Narrow(text);
+    record.echo = echoString;
+    record.cmdecho = CurrentDocument()->cmdecho;
+    record.status = queueRefusal;
+    queued.push_back(record);
+    if (observer) observer(record);
+    if (queueRefusal != acad::eOk) return static_cast<ErrorStatus>(queueRefusal);
     const std::string all = Narrow(text);
     std::string::size_type start = 0;
     while (start < all.size()) {
@@ -183,16 +196,25 @@ class DocManager final : public acad::AcApDocManager {
   }
 };
 
+DocManager& TheDocManager() {
+  static DocManager manager;
+  return manager;
+}
+
 }  // namespace
+
+void RefuseQueuedInput(int status) { TheDocManager().queueRefusal = status; }
+const std::vector<QueuedTextRecord>& QueuedTexts() { return TheDocManager().queued; }
+void ForgetQueuedTexts() { TheDocManager().queued.clear(); }
+void SetQueuedTextObserver(std::function<void(const QueuedTextRecord&)> observer) {
+  TheDocManager().observer = std::move(observer);
+}
 
 }  // namespace cadhost
 
 namespace acad {
 
-AcApDocManager* acDocManagerPtr() {
-  static cadhost::DocManager manager;
-  return &manager;
-}
+AcApDocManager* acDocManagerPtr() { return &cadhost::TheDocManager(); }
 
 AcDbDatabase* acdbWorkingDatabase() {
   cadhost::Document* document = cadhost::CurrentDocument();

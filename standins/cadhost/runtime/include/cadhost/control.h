@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace cadhost {
 
@@ -14,6 +15,21 @@ void FailHeapCall(int nth, bool persistent = false);
 void ClearHeapFaults();
 // Blocks taken from the host heap and not yet freed.
 std::size_t HeapBlocksInUse();
+
+// Queued command input (AcApDocManager::sendStringToExecute). While refused, every call returns `status` (an
+// acad::ErrorStatus other than eOk) and queues nothing; 0 (eOk) accepts again. Every call is recorded with
+// its text (UTF-8), its echo flag, the document's CMDECHO at that moment and the status it returned.
+void RefuseQueuedInput(int status);
+struct QueuedTextRecord {
+  std::string text;
+  bool echo = true;
+  int cmdecho = 0;
+  int status = 0;
+};
+const std::vector<QueuedTextRecord>& QueuedTexts();
+void ForgetQueuedTexts();
+// Called with each record as it is made (the cadhost program reports them on standard error); empty: none.
+void SetQueuedTextObserver(std::function<void(const QueuedTextRecord&)> observer);
 
 // Command line (acutPrintf). Every printed text goes to the sink as UTF-8, exactly as formatted; without a
 // sink it goes to standard output. Returns the sink it replaces; an empty sink restores standard output.

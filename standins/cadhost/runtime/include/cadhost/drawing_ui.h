@@ -26,4 +26,26 @@ struct MessageBoxRecord {
 const std::vector<MessageBoxRecord>& MessageBoxesShown();
 void ForgetMessageBoxes();
 
+// Makes every modal dialog of the process show on the command line (caption, template, each item with its id,
+// class and text, the default button and the focus) and take what the user does from the input:
+//   set <item id> <text>   type the text into the item (the rest of the line, blanks included)
+//   press <item id>        click a button
+//   close                  the close box
+//   (empty line)           Enter: the default button
+//   ^C                     Escape: Cancel
+// Anything else asks again. At the end of the input a dialog gets Escape, and fails when that leaves it open.
+void InstallCommandLineDialogs();
+
+// Every dialog that asked on the command line: its template, caption, owner and the answers given, in order
+// (as typed; Enter as "", Escape as "^C", the end of the input as "<end>").
+struct DialogRecord {
+  win::HWND dialog = nullptr;
+  win::HWND owner = nullptr;
+  std::string templateName;
+  std::string caption;
+  std::vector<std::string> answers;
+};
+const std::vector<DialogRecord>& DialogsShown();
+void ForgetDialogs();
+
 }  // namespace cadhost

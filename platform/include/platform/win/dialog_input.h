@@ -1,0 +1,55 @@
+// Input of modal dialogs, for the CAD host stand-in and tests (a switch of this platform, not a platform call).
+//
+// While a modal dialog waits for its user, the installed input source is shown the dialog as it stands and
+// returns the next thing the user does. Without a source, a dialog is answered with Escape.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/win/types.h"
+
+namespace win {
+
+// One item as the user would see it.
+struct DialogItemView {
+  int id = 0;
+  std::string windowClass;
+  std::string text;  // UTF-8 (converted from the ANSI code page)
+  DWORD style = 0;
+  bool isDefault = false;  // the default push button
+  bool hasFocus = false;
+};
+
+struct DialogView {
+  HWND dialog = nullptr;
+  HWND owner = nullptr;
+  std::string templateName;  // the name, or "#" and the number
+  std::string caption;
+  std::vector<DialogItemView> items;
+};
+
+struct DialogInput {
+  enum class Kind {
+    kSetText,  // type `text` into the item `itemId` (replacing what it held)
+    kPress,    // click the button `itemId`
+    kClose,    // the close box
+    kEnter,    // Enter: the default button
+    kEscape,   // Escape: Cancel
+    kAbandon,  // nobody is left to answer: the dialog fails (DialogBoxParamA returns -1)
+  };
+  Kind kind = Kind::kEscape;
+  int itemId = 0;
+  std::string text;  // UTF-8
+};
+
+using DialogInputSource = std::function<DialogInput(const DialogView&)>;
+
+// Installs the source for every modal dialog of the process and returns the one it replaces.
+DialogInputSource SetDialogInputSource(DialogInputSource source);
+
+// The dialog as the user sees it now (for sources and tests); an empty view for a non-dialog.
+DialogView ViewDialog(HWND dialog);
+
+}  // namespace win

@@ -1,0 +1,126 @@
+// Resources of loaded modules: the tables that modules announce, found again by module handle.
+#include <cctype>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "platform/win/dialog.h"
+#include "platform/win/error.h"
+#include "platform/win/module.h"
+#include "resource_lookup.h"
+
+namespace win {
+namespace {
+
+struct ResourceRegistry {
+  std::mutex mutex;
+  std::map<HMODULE, const ModuleResources*> modules;
+};
+
+ResourceRegistry& Registry() {
+  static ResourceRegistry* registry = new ResourceRegistry;
+  return *registry;
+}
+
+bool IsNumber(const char* name) { return reinterpret_cast<std::uintptr_t>(name) < 0x10000; }
+
+// A resource name as given: a text, or a number (MAKEINTRESOURCEA; "#123" means the number too).
+bool NameMatches(const char* wanted, const char* name, WORD id) {
+  if (IsNumber(wanted)) return name == nullptr && id == static_cast<WORD>(reinterpret_cast<std::uintptr_t>(wanted));
+  if (wanted[0] == '#') return name == nullptr && std::to_string(id) == wanted + 1;
+  if (name == nullptr) return false;
+  for (std::size_t i = 0;; ++i) {
+    const char a = static_cast<char>(std::toupper(static_cast<unsigned char>(wanted[i])));
+    const char b = static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
+    if (a != b) return false;
+    if (a == '\0') return true;
+  }
+}
+
+const ModuleResources* ResourcesOf(HMODULE module) {
+  std::lock_guard<std::mutex> guard(Registry().mutex);
+  const auto found = Registry().modules.find(module);
+  return found == Registry().modules.end() ? nullptr : found->second;
+}
+
+}  // namespace
+
+namespace detail {
+
+const DialogResource* FindDialogResource(HINSTANCE instance, const char* name) {
+  const ModuleResources* resources = ResourcesOf(instance);
+  if (resources == nullptr) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+  }
+  if (name != nullptr) {
+    for (std::size_t i = 0; i < resources->dialogCount; ++i) {
+      const DialogResource& dialog = resources->dialogs[i];
+      if (NameMatches(name, dialog.name, dialog.id)) return &dialog;
+    }
+  }
+  SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+  return nullptr;
+}
+
+std::string ResourceNameText(const char* name) {
+  if (name == nullptr) return "";
+  if (IsNumber(name)) return "#" + std::to_string(reinterpret_cast<std::uintptr_t>(name));
+  return name;
+}
+
+}  // namespace detail
+
+BOOL RegisterModuleResources(const ModuleResources* resources) {
+  HMODULE module = nullptr;
+  if (resources == nullptr ||
+      !GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<const char*>(resources), &module)) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return 0;
+  }
+  std::lock_guard<std::mutex> guard(Registry().mutex);
+  Registry().modules[module] = resources;
+  return 1;
+}
+
+void UnregisterModuleResources(const ModuleResources* resources) {
+  std::lock_guard<std::mutex> guard(Registry().mutex);
+  for (auto entry = Registry().modules.begin(); entry != Registry().modules.end();) {
+    if (entry->second == resources) {
+      entry = Registry().modules.erase(entry);
+    } else {
+      ++entry;
+    }
+  }
+}
+
+HICON LoadIconA(HINSTANCE instance, const char* name) {
+  const ModuleResources* resources = ResourcesOf(instance);
+  if (resources == nullptr) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+  }
+  if (name != nullptr) {
+    for (std::size_t i = 0; i < resources->iconCount; ++i) {
+      const IconResource& icon = resources->icons[i];
+      if (NameMatches(name, nullptr, icon.id)) return const_cast<IconResource*>(&icon);
+    }
+  }
+  SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+  return nullptr;
+}
+
+const IconResource* IconResourceOf(HICON icon) {
+  if (icon == nullptr) return nullptr;
+  std::lock_guard<std::mutex> guard(Registry().mutex);
+  for (const auto& entry : Registry().modules) {
+    const ModuleResources* resources = entry.second;
+    for (std::size_t i = 0; i < resources->iconCount; ++i)
+      if (icon == &resources->icons[i]) return &resources->icons[i];
+  }
+  return nullptr;
+}
+
+}  // namespace win

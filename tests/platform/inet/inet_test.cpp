@@ -1,0 +1,258 @@
+// The Internet port against the real configurator on loopback, and a small in-process server for
+// redirects and proxies.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform/inet.h"
+#include "test_common/configurator_process.h"
+#include "test_common/http_client.h"
+
+namespace {
+
+using namespace inet;
+using test_common::ConfiguratorProcess;
+using test_common::HttpPost;
+
+// An httplib server on a free loopback port, served from its own thread.
+class LocalServer {
+ public:
+  LocalServer() {
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ~LocalServer() {
+    server_.stop();
+    thread_.join();
+  }
+  httplib::Server& server() { return server_; }
+  std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  int port() const { return port_; }
+
+ private:
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+// A loopback port on which nothing listens.
+int ClosedPort() {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t len = sizeof a;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  close(fd);
+  return ntohs(a.sin_port);
+}
+
+struct ReadAll {
+  std::string bytes;
+  bool lastReadOk = false;
+  DWORD largestRead = 0;
+  bool opened = false;
+};
+
+ReadAll Fetch(const std::string& url, DWORD bufferSize, DWORD accessType = INTERNET_OPEN_TYPE_PRECONFIG) {
+  ReadAll r;
+  HINTERNET session = InternetOpenA("http generic", accessType, nullptr, nullptr, 0);
+  if (!session) return r;
+  HINTERNET file = InternetOpenUrlA(session, url.c_str(), nullptr, 0,
+                                    INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_UI, 0);
+  r.opened = file != nullptr;
+  if (file) {
+    std::string buffer(bufferSize, '\0');
+    for (;;) {
+      DWORD read = 0;
+      r.lastReadOk = InternetReadFile(file, buffer.data(), bufferSize, &read) != 0;
+      r.largestRead = std::max(r.largestRead, read);
+      if (!r.lastReadOk || read == 0) break;
+      r.bytes.append(buffer.data(), read);
+    }
+    InternetCloseHandle(file);
+  }
+  InternetCloseHandle(session);
+  return r;
+}
+
+bool IsBlobPattern(const std::string& bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    if (static_cast<unsigned char>(bytes[i]) != i % 251) return false;
+  return true;
+}
+
+class InetTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    unsetenv("http_proxy");
+    unsetenv("HTTP_PROXY");
+    unsetenv("all_proxy");
+    unsetenv("ALL_PROXY");
+    unsetenv("BRONDEL_INET_RECEIVE_TIMEOUT_MS");
+    server_ = new ConfiguratorProcess();
+  }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+  }
+  void SetUp() override { ASSERT_GT(server_->port(), 0) << server_->error(); }
+  void TearDown() override { HttpPost(server_->Base() + "/control/reset", ""); }
+  static std::string Url(const std::string& path) { return server_->Base() + path; }
+  static ConfiguratorProcess* server_;
+};
+ConfiguratorProcess* InetTest::server_ = nullptr;
+
+TEST_F(InetTest, ReadsNeverExceedTheBufferAndDeliverEveryByteInOrder) {
+  struct Case {
+    std::size_t bytes;
+    DWORD buffer;
+  };
+  // Empty, one exact block, uneven blocks, and more than the port keeps waiting before it pauses.
+  for (const Case& c : {Case{0, 1024}, Case{1024, 1024}, Case{100003, 1000}, Case{1, 1},
+                        Case{(3u << 20) + 7, 1024}}) {
+    SCOPED_TRACE("bytes=" + std::to_string(c.bytes) + " buffer=" + std::to_string(c.buffer));
+    ReadAll r = Fetch(Url("/vexor/files/blob?bytes=" + std::to_string(c.bytes)), c.buffer);
+    ASSERT_TRUE(r.opened);
+    EXPECT_TRUE(r.lastReadOk);
+    EXPECT_LE(r.largestRead, c.buffer);
+    EXPECT_EQ(r.bytes.size(), c.bytes);
+    EXPECT_TRUE(IsBlobPattern(r.bytes));
+  }
+}
+
+TEST_F(InetTest, ErrorStatusesAreContentLikeAnyOther) {
+  ReadAll page = Fetch(Url("/vexor?action=nothing"), 1024);  // 400 with a page
+  ASSERT_TRUE(page.opened);
+  EXPECT_TRUE(page.lastReadOk);
+  EXPECT_NE(page.bytes.find("Cannot show silencers"), std::string::npos);
+
+  HttpPost(Url("/control/fault"), "vxsid=e500&kind=http500");
+  ReadAll error = Fetch(Url("/vexor/export/e500.xml"), 1024);
+  ASSERT_TRUE(error.opened);
+  EXPECT_TRUE(error.lastReadOk);
+  EXPECT_NE(error.bytes.find("Internal Server Error"), std::string::npos);
+}
+
+TEST_F(InetTest, TransferCutShortFailsAfterHandingOutWhatArrived) {
+  HttpPost(Url("/control/choose"), "vxsid=cut1&id=BSR-315-600");
+  const std::string whole = Fetch(Url("/vexor/export/cut1.xml"), 1024).bytes;
+  HttpPost(Url("/control/fault"), "vxsid=cut1&kind=cut");
+  ReadAll r = Fetch(Url("/vexor/export/cut1.xml"), 1024);
+  ASSERT_TRUE(r.opened);
+  EXPECT_FALSE(r.lastReadOk);
+  EXPECT_EQ(r.bytes, whole.substr(0, whole.size() / 2));
+}
+
+TEST_F(InetTest, StalledTransferFailsAfterTheReceiveTimeout) {
+  setenv("BRONDEL_INET_RECEIVE_TIMEOUT_MS", "1500", 1);  // long enough for a busy machine to start answering
+  HttpPost(Url("/control/choose"), "vxsid=stall1&id=BSR-315-600");
+  HttpPost(Url("/control/fault"), "vxsid=stall1&kind=stall&value=30");
+  ReadAll r = Fetch(Url("/vexor/export/stall1.xml"), 1024);
+  unsetenv("BRONDEL_INET_RECEIVE_TIMEOUT_MS");
+  ASSERT_TRUE(r.opened);
+  EXPECT_FALSE(r.lastReadOk);
+  EXPECT_FALSE(r.bytes.empty());
+}
+
+TEST_F(InetTest, OnlyHttpHttpsAndFtpAddressesOpen) {
+  for (const char* url : {"file:///etc/hostname", "gopher://127.0.0.1:1/", "dict://127.0.0.1:1/x", "telnet://127.0.0.1:1",
+                          "ldap://127.0.0.1:1/", "not an address", ""}) {
+    SCOPED_TRACE(url);
+    EXPECT_FALSE(Fetch(url, 1024).opened);
+  }
+}
+
+TEST_F(InetTest, RedirectsAreFollowedOnlyToAllowedSchemes) {
+  LocalServer local;
+  const std::string blob = Url("/vexor/files/blob?bytes=5000");
+  local.server().Get("/to-blob", [&](const httplib::Request&, httplib::Response& res) { res.set_redirect(blob); });
+  local.server().Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
+    res.set_redirect("file:///etc/hostname");
+  });
+  local.server().Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
+
+  ReadAll followed = Fetch(local.Base() + "/to-blob", 1024);
+  ASSERT_TRUE(followed.opened);
+  EXPECT_EQ(followed.bytes.size(), 5000u);
+  EXPECT_TRUE(IsBlobPattern(followed.bytes));
+  EXPECT_FALSE(Fetch(local.Base() + "/to-file", 1024).opened);
+  EXPECT_FALSE(Fetch(local.Base() + "/loop", 1024).opened);
+}
+
+// The receiving thread is still busy when the handle closes: closing must end it, not wait for the end
+// of the resource, and the next transfer must work.
+TEST_F(InetTest, ClosingPartWayEndsTheTransfer) {
+  HINTERNET session = InternetOpenA("http generic", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+  HINTERNET file = InternetOpenUrlA(session, Url("/vexor/files/blob?bytes=4294967296").c_str(), nullptr, 0, 0, 0);
+  ASSERT_NE(file, nullptr);
+  char buffer[1024];
+  DWORD read = 0;
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(InternetReadFile(file, buffer, sizeof buffer, &read));
+  EXPECT_TRUE(InternetCloseHandle(file));
+  EXPECT_TRUE(InternetCloseHandle(session));
+  EXPECT_EQ(Fetch(Url("/vexor/files/blob?bytes=3000"), 1024).bytes.size(), 3000u);
+}
+
+TEST_F(InetTest, UnreachableServerFailsToOpen) {
+  EXPECT_FALSE(Fetch("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x", 1024).opened);
+}
+
+TEST_F(InetTest, PreconfiguredAccessUsesTheProxyVariablesAndDirectIgnoresThem) {
+  LocalServer proxy;
+  std::string target, agent;
+  proxy.server().Get(".*", [&](const httplib::Request& req, httplib::Response& res) {
+    target = req.target;
+    agent = req.get_header_value("User-Agent");
+    res.set_content("via proxy", "text/plain");
+  });
+  const std::string url = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/through";
+  setenv("http_proxy", proxy.Base().c_str(), 1);
+  unsetenv("no_proxy");
+  unsetenv("NO_PROXY");
+  ReadAll viaProxy = Fetch(url, 1024, INTERNET_OPEN_TYPE_PRECONFIG);
+  ReadAll direct = Fetch(url, 1024, INTERNET_OPEN_TYPE_DIRECT);
+  unsetenv("http_proxy");
+  EXPECT_EQ(viaProxy.bytes, "via proxy");
+  EXPECT_EQ(target, url);
+  EXPECT_EQ(agent, "http generic");
+  EXPECT_FALSE(direct.opened);
+}
+
+TEST(InetConnectedState, SwitchOverridesTheInterfaces) {
+  DWORD flags = 0;
+  setenv("BRONDEL_INET_CONNECTED", "0", 1);
+  EXPECT_FALSE(InternetGetConnectedState(&flags, 0));
+  EXPECT_EQ(flags, INTERNET_CONNECTION_OFFLINE);
+  setenv("BRONDEL_INET_CONNECTED", "1", 1);
+  EXPECT_TRUE(InternetGetConnectedState(&flags, 0));
+  EXPECT_EQ(flags, INTERNET_CONNECTION_LAN);
+  unsetenv("BRONDEL_INET_CONNECTED");
+}
+
+TEST(InetHandles, ForeignStaleAndWrongKindHandlesAreRefused) {
+  char buffer[16];
+  DWORD read = 7;
+  EXPECT_FALSE(InternetReadFile(nullptr, buffer, sizeof buffer, &read));
+  EXPECT_EQ(read, 0u);
+  HINTERNET session = InternetOpenA("http generic", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+  ASSERT_NE(session, nullptr);
+  EXPECT_FALSE(InternetReadFile(session, buffer, sizeof buffer, &read));  // a session is not a file
+  EXPECT_EQ(InternetOpenUrlA(buffer, "http://127.0.0.1/", nullptr, 0, 0, 0), nullptr);
+  EXPECT_TRUE(InternetCloseHandle(session));
+  EXPECT_FALSE(InternetCloseHandle(session));  // already closed
+  EXPECT_FALSE(InternetCloseHandle(nullptr));
+  EXPECT_EQ(InternetOpenA("x", 42, nullptr, nullptr, 0), nullptr);  // unknown access type
+}
+
+}  // namespace

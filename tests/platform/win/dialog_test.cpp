@@ -1,0 +1,237 @@
+// Dialogs from a module's templates: the dialog manager's keys, the procedure's messages, item texts, window
+// data, icons and the owner's state, driven through the dialog input source.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/win/dialog.h"
+#include "platform/win/dialog_input.h"
+#include "platform/win/error.h"
+#include "platform/win/module.h"
+#include "platform/win/window_state.h"
+
+namespace {
+
+using win::DialogInput;
+
+constexpr win::DialogItemResource kItems[] = {
+    {win::IDOK, "button", "OK", 4, 29, 50, 14, win::WS_VISIBLE | win::WS_TABSTOP | win::BS_DEFPUSHBUTTON, 0},
+    {win::IDCANCEL, "button", "Cancel", 71, 29, 50, 14, win::WS_VISIBLE | win::WS_TABSTOP, 0},
+    {1102, "edit", "", 71, 8, 50, 14, win::WS_VISIBLE | win::WS_TABSTOP | win::ES_AUTOHSCROLL, 0},
+    {win::IDC_STATIC, "static", "Label", 4, 11, 50, 8, win::WS_VISIBLE | win::SS_CENTER, 0},
+};
+constexpr win::DialogResource kDialogs[] = {
+    {"TEST_DIALOG", 0, "Caption", 0, 0, 127, 47, win::WS_POPUP | win::WS_CAPTION | win::WS_SYSMENU, 0, 8,
+     "MS Shell Dlg", kItems, 4},
+    {nullptr, 500, "", 0, 0, 5, 0, win::WS_POPUP | win::WS_VISIBLE, 0, 8, "MS Shell Dlg", nullptr, 0},
+};
+constexpr win::IconResource kIcons[] = {{7, 16, 16, "small"}};
+constexpr win::ModuleResources kResources = {kDialogs, 2, kIcons, 1};
+
+// The procedure under test: records every message; WM_CLOSE handled or not as the test says; ends on 1 and 2
+// (on 1 only when the field holds something).
+struct Procedure {
+  static inline std::vector<win::UINT> messages;
+  static inline std::vector<std::string> okTexts;
+  static inline bool handleClose = true;
+  static inline win::LPARAM initParam = 0;
+
+  static win::INT_PTR Run(win::HWND dialog, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+    messages.push_back(message);
+    switch (message) {
+      case win::WM_INITDIALOG:
+        initParam = lParam;
+        win::SetWindowLongPtrA(dialog, win::GWLP_USERDATA, lParam);
+        return 1;
+      case win::WM_CLOSE:
+        if (!handleClose) return 0;
+        win::PostMessageA(dialog, win::WM_COMMAND, win::IDCANCEL, 0);
+        return 1;
+      case win::WM_COMMAND:
+        if (win::LOWORD(wParam) == win::IDOK) {
+          char text[4];
+          win::GetDlgItemTextA(dialog, 1102, text, sizeof text);
+          okTexts.push_back(text);
+          if (text[0] != '\0') win::EndDialog(dialog, 1);
+          return 1;
+        }
+        if (win::LOWORD(wParam) == win::IDCANCEL) {
+          win::EndDialog(dialog, 2);
+          return 1;
+        }
+        return 0;
+      default: return 0;
+    }
+  }
+};
+
+class DialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(win::RegisterModuleResources(&kResources));
+    instance = win::GetModuleHandleA(nullptr);
+    owner = win::CreateWindowExA(0, "owner", "owner", 0, 0, 0, 800, 600, nullptr);
+    win::SetFocus(owner);
+    Procedure::messages.clear();
+    Procedure::okTexts.clear();
+    Procedure::handleClose = true;
+  }
+  void TearDown() override {
+    win::SetDialogInputSource(nullptr);
+    win::DestroyWindow(owner);
+    win::UnregisterModuleResources(&kResources);
+  }
+
+  // Answers the dialog from a script; the views it was shown are kept.
+  void Answer(std::deque<DialogInput> script) {
+    win::SetDialogInputSource([this, script](const win::DialogView& view) mutable {
+      views.push_back(view);
+      EXPECT_FALSE(win::IsWindowEnabled(owner)) << "the owner is disabled while the dialog is open";
+      if (script.empty()) return DialogInput{DialogInput::Kind::kAbandon, 0, ""};
+      DialogInput next = script.front();
+      script.pop_front();
+      return next;
+    });
+  }
+
+  win::INT_PTR Run() { return win::DialogBoxParamA(instance, "test_dialog", owner, &Procedure::Run, 1234); }
+
+  win::HINSTANCE instance = nullptr;
+  win::HWND owner = nullptr;
+  std::vector<win::DialogView> views;
+};
+
+TEST_F(DialogTest, TheUsersKeysReachTheProcedureAsTheDialogManagerSendsThem) {
+  using K = DialogInput::Kind;
+  struct Case {
+    const char* what;
+    std::deque<DialogInput> script;
+    win::INT_PTR result;
+    std::vector<std::string> okTexts;
+  } cases[] = {
+      {"Enter with the focus on OK, field empty: refused", {{K::kEnter, 0, ""}, {K::kEscape, 0, ""}}, 2, {""}},
+      {"Enter after typing goes to the default button", {{K::kSetText, 1102, "abcdef"}, {K::kEnter, 0, ""}}, 1,
+       {"abc"}},
+      {"press 1", {{K::kSetText, 1102, "x"}, {K::kPress, 1, ""}}, 1, {"x"}},
+      {"Escape", {{K::kEscape, 0, ""}}, 2, {}},
+      {"press 2", {{K::kPress, 2, ""}}, 2, {}},
+      {"the close box", {{K::kClose, 0, ""}}, 2, {}},
+      {"a press of no item changes nothing", {{K::kPress, 77, ""}, {K::kEscape, 0, ""}}, 2, {}},
+  };
+  for (Case& c : cases) {
+    Procedure::okTexts.clear();
+    Answer(c.script);
+    EXPECT_EQ(c.result, Run()) << c.what;
+    EXPECT_EQ(c.okTexts, Procedure::okTexts) << c.what;
+    EXPECT_TRUE(win::IsWindowEnabled(owner)) << c.what;
+    EXPECT_EQ(owner, win::GetFocus()) << c.what;
+  }
+}
+
+TEST_F(DialogTest, TheDialogStartsAsTheTemplateSaysAndTheProcedureGetsItsParameter) {
+  Answer({{DialogInput::Kind::kEscape, 0, ""}});
+  EXPECT_EQ(2, Run());
+  EXPECT_EQ(1234, Procedure::initParam);
+  ASSERT_EQ(1u, views.size());
+  const win::DialogView& view = views[0];
+  EXPECT_EQ("Caption", view.caption);
+  EXPECT_EQ("TEST_DIALOG", view.templateName);
+  EXPECT_EQ(owner, view.owner);
+  ASSERT_EQ(4u, view.items.size());
+  const int ids[] = {1, 2, 1102, -1};
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(ids[i], view.items[i].id);
+  EXPECT_TRUE(view.items[0].isDefault);
+  EXPECT_TRUE(view.items[0].hasFocus) << "a TRUE WM_INITDIALOG focuses the first tab stop";
+  EXPECT_EQ("Label", view.items[3].text);
+  EXPECT_EQ(win::WM_INITDIALOG, Procedure::messages.front());
+  EXPECT_FALSE(win::IsWindow(view.dialog)) << "the dialog is destroyed when it ends";
+}
+
+TEST_F(DialogTest, AnUnhandledCloseBecomesCancel) {
+  Procedure::handleClose = false;
+  Answer({{DialogInput::Kind::kClose, 0, ""}});
+  EXPECT_EQ(2, Run());
+  const std::vector<win::UINT> tail(Procedure::messages.end() - 3, Procedure::messages.end());
+  EXPECT_EQ((std::vector<win::UINT>{win::WM_SYSCOMMAND, win::WM_CLOSE, win::WM_COMMAND}), tail);
+}
+
+TEST_F(DialogTest, FailuresGiveMinusOne) {
+  EXPECT_EQ(-1, win::DialogBoxParamA(instance, "NO_SUCH", owner, &Procedure::Run, 0));
+  EXPECT_EQ(win::ERROR_RESOURCE_NAME_NOT_FOUND, win::GetLastError());
+  EXPECT_EQ(-1, win::DialogBoxParamA(instance, "TEST_DIALOG", reinterpret_cast<win::HWND>(0x1), &Procedure::Run, 0));
+  EXPECT_EQ(-1, win::DialogBoxParamA(reinterpret_cast<win::HINSTANCE>(0x1), "TEST_DIALOG", owner, &Procedure::Run, 0));
+  // A dialog whose input ends while it is still open fails instead of waiting for ever.
+  Answer({{DialogInput::Kind::kEnter, 0, ""}});
+  EXPECT_EQ(-1, Run());
+  EXPECT_TRUE(win::IsWindowEnabled(owner));
+}
+
+TEST_F(DialogTest, ItemTextsAreCutToTheCountGiven) {
+  win::HWND dialog = win::CreateDialogParamA(instance, "TEST_DIALOG", owner, &Procedure::Run, 0);
+  ASSERT_NE(nullptr, dialog);
+  EXPECT_TRUE(win::SetDlgItemTextA(dialog, 1102, "BRON12345678"));
+  char buffer[11];
+  EXPECT_EQ(10u, win::GetDlgItemTextA(dialog, 1102, buffer, sizeof buffer));
+  EXPECT_STREQ("BRON123456", buffer);
+  EXPECT_EQ(0u, win::GetDlgItemTextA(dialog, 999, buffer, sizeof buffer));
+  EXPECT_STREQ("", buffer);
+  EXPECT_EQ(12, win::SendMessageA(win::GetDlgItem(dialog, 1102), win::WM_GETTEXTLENGTH, 0, 0));
+  EXPECT_EQ(1102, win::GetDlgCtrlID(win::GetDlgItem(dialog, 1102)));
+  EXPECT_EQ(static_cast<win::LRESULT>(win::MAKEWPARAM(1, win::DC_HASDEFID)),
+            win::SendMessageA(dialog, win::DM_GETDEFID, 0, 0));
+  win::DestroyWindow(dialog);
+  EXPECT_EQ(nullptr, win::GetDlgItem(dialog, 1102)) << "items go with their dialog";
+}
+
+TEST_F(DialogTest, ModelessPopupsAndTheirWindowData) {
+  win::HWND popup = win::CreateDialogParamA(instance, win::MAKEINTRESOURCEA(500), nullptr, &Procedure::Run, 9);
+  ASSERT_NE(nullptr, popup);
+  EXPECT_TRUE(win::IsWindowVisible(popup)) << "the template is WS_VISIBLE";
+  EXPECT_EQ(9, win::GetWindowLongPtrA(popup, win::GWLP_USERDATA));
+  const win::LONG_PTR ex = win::GetWindowLongPtrA(popup, win::GWL_EXSTYLE);
+  win::SetWindowLongPtrA(popup, win::GWL_EXSTYLE, (ex | win::WS_EX_TOOLWINDOW) & ~win::LONG_PTR{win::WS_EX_APPWINDOW});
+  EXPECT_EQ(win::LONG_PTR{win::WS_EX_TOOLWINDOW}, win::GetWindowLongPtrA(popup, win::GWL_EXSTYLE));
+  EXPECT_EQ(0, win::GetWindowLongPtrA(popup, 12345));
+  EXPECT_EQ(win::ERROR_INVALID_INDEX, win::GetLastError());
+  EXPECT_TRUE(win::ShowWindow(popup, win::SW_HIDE));
+  EXPECT_FALSE(win::IsWindowVisible(popup));
+  win::HWND byNumberText = win::CreateDialogParamA(instance, "#500", nullptr, &Procedure::Run, 0);
+  EXPECT_NE(nullptr, byNumberText);
+  win::DestroyWindow(byNumberText);
+  EXPECT_TRUE(win::DestroyWindow(popup));
+  EXPECT_FALSE(win::IsWindow(popup));
+}
+
+TEST_F(DialogTest, IconsComeFromTheModuleAndStayOnTheWindow) {
+  win::HICON icon = win::LoadIconA(instance, win::MAKEINTRESOURCEA(7));
+  ASSERT_NE(nullptr, icon);
+  EXPECT_EQ(icon, win::LoadIconA(instance, win::MAKEINTRESOURCEA(7)));
+  EXPECT_EQ(16, win::IconResourceOf(icon)->width);
+  EXPECT_EQ(nullptr, win::LoadIconA(instance, win::MAKEINTRESOURCEA(8)));
+  EXPECT_EQ(win::ERROR_RESOURCE_NAME_NOT_FOUND, win::GetLastError());
+  win::HWND dialog = win::CreateDialogParamA(instance, "TEST_DIALOG", nullptr, &Procedure::Run, 0);
+  EXPECT_EQ(0, win::SendMessageA(dialog, win::WM_SETICON, win::ICON_SMALL, reinterpret_cast<win::LPARAM>(icon)));
+  EXPECT_EQ(reinterpret_cast<win::LRESULT>(icon), win::SendMessageA(dialog, win::WM_GETICON, win::ICON_SMALL, 0));
+  EXPECT_EQ(0, win::SendMessageA(dialog, win::WM_GETICON, win::ICON_BIG, 0));
+  win::DestroyWindow(dialog);
+}
+
+TEST_F(DialogTest, PostedMessagesWaitInTheQueueUntilTaken) {
+  win::HWND popup = win::CreateDialogParamA(instance, win::MAKEINTRESOURCEA(500), nullptr, &Procedure::Run, 0);
+  EXPECT_TRUE(win::PostMessageA(popup, win::WM_USER + 5, 1, 2));
+  EXPECT_FALSE(win::PostMessageA(reinterpret_cast<win::HWND>(0x3), win::WM_USER, 0, 0));
+  win::MSG message{};
+  EXPECT_TRUE(win::PeekMessageA(&message, popup, 0, 0, win::PM_NOREMOVE));
+  EXPECT_TRUE(win::PeekMessageA(&message, nullptr, win::WM_USER, win::WM_USER + 10, win::PM_REMOVE));
+  EXPECT_EQ(win::WM_USER + 5, message.message);
+  EXPECT_EQ(2, message.lParam);
+  EXPECT_FALSE(win::PeekMessageA(&message, nullptr, 0, 0, win::PM_REMOVE));
+  Procedure::messages.clear();
+  win::DispatchMessageA(&message);
+  EXPECT_EQ(std::vector<win::UINT>{win::WM_USER + 5}, Procedure::messages);
+  win::DestroyWindow(popup);
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <memory>
+#include <string>
+
+#include "cadhost/control.h"
+#include "cadhost/drawing.h"
+#include "cadhost/input_source.h"
+#include "cadhost/names.h"
+#include "platform/acad/app.h"
+#include "platform/acad/database.h"
+#include "platform/acad/docman.h"
+#include "platform/acad/registry.h"
+#include "test_common/cadhost_session.h"
+#include "test_common/paths.h"
+#include "test_common/temp_folder.h"
+#include "vexor/control.h"
+#include "vexor/model.h"
+
+namespace {
+
+using namespace acad;
+
+const std::string kSample = test_common::SamplePath("office_drawing.xml");
+const std::string kModulePath = test_common::LibraryPath("vexor_standin.arx");
+const std::wstring kModule(kModulePath.begin(), kModulePath.end());
+
+ErrorStatus Find(const wchar_t* handle, AcDbObjectId& id) {
+  return acdbWorkingDatabase()->getObjectId(id, false, AcDbHandle(handle));
+}
+
+// Runs a registered command as the command line does.
+void RunCommand(const wchar_t* name) {
+  auto* stack = AcEdCommandStack::cast(acrxSysRegistry()->at(ACRX_COMMAND_DOCK));
+  AcEdCommand* command = stack->lookupGlobalCmd(name);
+  ASSERT_NE(command, nullptr) << "command not registered";
+  command->functionAddr()();
+}
+
+class LoadedModuleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::unsetenv("VEXOR_MODEL");
+    std::string error;
+    ASSERT_TRUE(cadhost::OpenDrawing(kSample, error)) << error;
+    ASSERT_EQ(acedArxLoad(kModule.c_str()), RTNORM);
+  }
+  void TearDown() override {
+    EXPECT_EQ(acedArxUnload(L"vexor_standin.arx"), RTNORM);
+    cadhost::SetInputReader(nullptr, false);
+    EXPECT_EQ(cadhost::OpenObjectCount(), 0);
+  }
+  static void Answer(const std::string& lines) {
+    auto stream = std::make_shared<std::istringstream>(lines);
+    cadhost::SetInputReader([stream](std::string& line) { return static_cast<bool>(std::getline(*stream, line)); },
+                            false);
+  }
+};
+
+TEST_F(LoadedModuleTest, TheDrawingCarriesTheModelAndEveryPartHasItsEntity) {
+  EXPECT_EQ(vexor::CurrentModel().parts.size(), 11u);
+  EXPECT_NE(vexor::CurrentModel().FindPart("1a3"), nullptr);
+  AcDbObjectId id;
+  ASSERT_EQ(Find(L"1A3", id), eOk);
+  AcDbEntity* entity = nullptr;
+  ASSERT_EQ(acdbOpenObject(entity, id, AcDb::kForRead), eOk);
+  EXPECT_STREQ(entity->isA(), L"VexorPart");
+  entity->close();
+}
+
+TEST_F(LoadedModuleTest, AbortUndoesTheDrawingAndTheModelTogether) {
+  AcDbTransactionManager* transactions = acDocManagerPtr()->curDocument()->transactionManager();
+  ASSERT_NE(transactions->startTransaction(), nullptr);
+  // A drawing change: the wall line moves. A model change through the server's own path: part 2B0 erased,
+  // which also erases its entity.
+  AcDbLine* wall = nullptr;
+  AcDbObjectId wallId;
+  ASSERT_EQ(Find(L"10", wallId), eOk);
+  ASSERT_EQ(acdbOpenObject(wall, wallId, AcDb::kForWrite), eOk);
+  wall->setEndPoint({1, 1, 1});
+  wall->close();
+  vexor::CurrentModel().parts.back().node.SetTextAt("Diameter", "999");
+  ASSERT_NE(vexor::CurrentModel().FindPart("2B0"), nullptr);
+  vexor::CurrentModel().parts.pop_back();
+  ASSERT_EQ(transactions->abortTransaction(), eOk);
+
+  ASSERT_EQ(acdbOpenObject(wall, wallId, AcDb::kForRead), eOk);
+  EXPECT_TRUE(wall->endPoint().isEqualTo({8000, 0, 0}));
+  wall->close();
+  ASSERT_NE(vexor::CurrentModel().FindPart("2B0"), nullptr);
+  EXPECT_EQ(vexor::CurrentModel().FindPart("2B0")->node.TextAt("Diameter"), "");
+
+  // Committed changes stay.
+  ASSERT_NE(transactions->startTransaction(), nullptr);
+  vexor::CurrentModel().dwg.SetTextAt("epjfilename", "changed.epj");
+  ASSERT_EQ(transactions->endTransaction(), eOk);
+  EXPECT_EQ(vexor::CurrentModel().dwg.TextAt("epjfilename"), "changed.epj");
+}
+
+TEST_F(LoadedModuleTest, VexosilxInsertsAKnownProductAndRefusesAnUnknownOne) {
+  cadhost::PrintCapture output;
+  Answer("NOPE\nBRON1\n");
+  RunCommand(L"VEXOSILX");
+  EXPECT_NE(output.text().find("no product with product family key \"NOPE\" and user code \"BRON1\". Nothing was inserted."),
+            std::string::npos)
+      << output.text();
+  const std::size_t parts = vexor::CurrentModel().parts.size();
+  Answer("SIL-315-1200\nbron2\nnot a point\n100, 200, 300\n");
+  RunCommand(L"VEXOSILX");
+  ASSERT_EQ(vexor::CurrentModel().parts.size(), parts + 1);
+  const vexor::Part& added = vexor::CurrentModel().parts.back();
+  EXPECT_EQ(added.node.TextAt("Type/Define"), "EWAPART_SILENCER");
+  EXPECT_EQ(added.node.TextAt("Position/WCS"), "100 200 300");
+  EXPECT_EQ(added.node.TextAt("Productfamilykey"), "SIL-315-1200");
+  AcDbObjectId id;
+  EXPECT_EQ(Find(cadhost::WideFromUtf8(added.id).c_str(), id), eOk) << "the new part has its entity";
+  EXPECT_NE(output.text().find("Give three numbers or the handle"), std::string::npos);
+}
+
+// The whole road through the host program: open the sample drawing, insert a silencer with the queued answers
+// of a script, save the drawing; the saved file carries the new part in the model and as an entity.
+TEST(CadhostRunTest, ScriptInsertsASilencerAndTheSavedDrawingHasIt) {
+  test_common::TempFolder folder;
+  const std::string saved = folder.File("saved.xml");
+  const test_common::ProgramRun run = test_common::CadhostSession({"VEXOSILX", "SIL-250-900", "BRON1", "1A3", "QUIT"})
+                                          .Drawing(kSample)
+                                          .Load(kModulePath)
+                                          .SaveDrawing(saved)
+                                          .Environment("VEXOR_MODEL", "")
+                                          .Run(folder);
+  const std::string output = run.output + run.errors;
+  ASSERT_EQ(run.exitCode, 0) << output;
+  EXPECT_NE(output.find("Vexor: silencer 2B1 of product SIL-250-900 (user code BRON1, dSilencerType) inserted at "
+                        "1000 2000 2700, connected to 1A3."),
+            std::string::npos)
+      << output;
+  const std::string drawing = test_common::ReadFile(saved);
+  EXPECT_NE(drawing.find("<Custom handle=\"2B1\" layer=\"0\" class=\"VexorPart\" />"), std::string::npos) << drawing;
+  EXPECT_NE(drawing.find("<Part id=\"2B1\">"), std::string::npos);
+  EXPECT_NE(drawing.find("<Line handle=\"12\""), std::string::npos) << "the rest of the drawing is kept";
+}
+
+}  // namespace

@@ -1,0 +1,272 @@
+// "BronSIL" run in cadhost on the sample office drawing, with the Vexor stand-in, the configurator on loopback
+// and the browser stand-in in place of the product browser: the whole road, and every way the run ends early
+// with the drawing and the project exactly as before.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "test_common/cadhost_session.h"
+#include "test_common/configurator_process.h"
+#include "test_common/http_client.h"
+#include "test_common/paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_common::CadhostSession;
+using test_common::TempFolder;
+using test_common::ConfiguratorProcess;
+
+const std::string kDeploy = BRONDEL_DEPLOY_DIR;
+const std::string kDrawing = test_common::SamplePath("office_drawing.xml");
+const std::string kTitle = "Brondel Vexor plugin";
+// What the host prints for a command that is refused or not known; never expected in these runs.
+const std::string kRefused = "The main window is disabled";
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// What the command printed: from its name at the prompt to the next prompt.
+std::string CommandOutput(const std::string& transcript) {
+  const std::size_t start = transcript.find("Command: BronSIL\n");
+  if (start == std::string::npos) return "(the command did not run)";
+  const std::size_t from = start + std::string("Command: BronSIL\n").size();
+  const std::size_t end = transcript.find("Command: ", from);
+  return transcript.substr(from, end == std::string::npos ? std::string::npos : end - from);
+}
+
+// A deployment folder with the plug-in, its libraries and the browser stand-in as the product browser; a
+// temporary folder for the run's work folder; the folder of what the run leaves.
+struct Deployment {
+  TempFolder root;
+  std::string deploy = root.path() + "/deploy";
+  std::string temp = root.path() + "/tmp";
+  std::string record = root.path() + "/browser.txt";
+  std::string saved = root.path() + "/after.xml";
+
+  explicit Deployment(bool withBrowser = true, const std::string& pluginFrom = kDeploy + "/Brondel_R23_x64.arx") {
+    test_common::MakeFolders(deploy);
+    test_common::MakeFolders(temp);
+    test_common::CopyFile(pluginFrom, deploy + "/Brondel_R23_x64.arx");
+    for (const char* file : {"Qbase640.dll", "Vivev640.dll"})
+      test_common::CopyFile(kDeploy + "/" + file, deploy + "/" + file);
+    test_common::CopyFile(std::string(BRONDEL_SOURCE_DIR) + "/src/browser/Please_wait.html", deploy + "/Please_wait.html");
+    if (withBrowser) test_common::CopyFile(BROWSER_STANDIN, deploy + "/ProductBrowser_x64.exe");
+  }
+  bool BrowserStarted() const { return fs::exists(record); }
+  // The browser's one argument, its command line.
+  std::string BrowserCommandLine() const {
+    std::istringstream lines(ReadAll(record));
+    std::string count, line;
+    std::getline(lines, count);
+    std::getline(lines, line);
+    return count == "1" ? line : "(" + count + " arguments)";
+  }
+  bool TempFolderEmpty() const { return fs::is_empty(temp); }
+};
+
+class CommandFlow : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    server_ = new ConfiguratorProcess();
+    // The drawing as cadhost saves it when nothing was done: what every aborted run must leave.
+    Deployment untouched;
+    test_common::ProgramRun run = CadhostSession({"QUIT"}).Arguments(Arguments(untouched)).Run(untouched.root);
+    baseline_ = new std::string(ReadAll(untouched.saved));
+  }
+  static void TearDownTestSuite() {
+    delete server_;
+    delete baseline_;
+  }
+  void SetUp() override {
+    ASSERT_GT(server_->port(), 0) << server_->error();
+    ASSERT_FALSE(baseline_->empty());
+  }
+
+  static std::vector<std::string> Arguments(const Deployment& d) {
+    return {"--drawing", kDrawing, "--load", VEXOR_STANDIN_MODULE, "--load", d.deploy + "/Brondel_R23_x64.arx",
+            "--save-drawing", d.saved};
+  }
+  static std::string Base() { return server_->Base() + "/vexor"; }
+
+  // Runs the script; then `arx ?` shows that the host takes commands again (its main window is enabled).
+  static test_common::ProgramRun Run(const Deployment& d, std::vector<std::string> script,
+                        std::map<std::string, std::string> environment = {}) {
+    script.push_back("arx");
+    script.push_back("?");
+    script.push_back("QUIT");
+    environment.emplace("BRONDEL_CONFIGURATOR_URL", Base());
+    environment.emplace("BROWSER_STANDIN_RECORD", d.record);
+    environment.emplace("TMPDIR", d.temp);
+    return CadhostSession(script).Arguments(Arguments(d)).Environment(environment).Run(d.root);
+  }
+
+  // The run ended early: drawing and project as before, no work folder left, the host usable again.
+  static void ExpectNothingChanged(const Deployment& d, const test_common::ProgramRun& run) {
+    EXPECT_EQ(0, run.exitCode) << run.errors;
+    EXPECT_EQ(*baseline_, ReadAll(d.saved)) << "the drawing or the project changed";
+    EXPECT_TRUE(d.TempFolderEmpty()) << "a temporary work folder was left";
+    EXPECT_TRUE(Has(run.output, "Brondel_R23_x64.arx - unlocked")) << run.output;
+    EXPECT_FALSE(Has(run.output, kRefused)) << run.output;
+  }
+
+  static ConfiguratorProcess* server_;
+  static std::string* baseline_;
+};
+ConfiguratorProcess* CommandFlow::server_ = nullptr;
+std::string* CommandFlow::baseline_ = nullptr;
+
+const std::regex kSessionId("vxsid=([0-9a-f]{32})");
+
+TEST_F(CommandFlow, ChosenSilencerIsImportedRegisteredAndPlaced) {
+  Deployment d;
+  const test_common::ProgramRun run = Run(d, {"BronSIL", "1A3", "press 1", "1A3"},
+                             {{"BROWSER_STANDIN_CHOOSE", "BSR-250-600"}, {"BROWSER_STANDIN_EXIT", "1"}});
+  EXPECT_EQ(0, run.exitCode) << run.errors;
+  std::smatch session;
+  const std::string line = d.BrowserCommandLine();
+  ASSERT_TRUE(std::regex_search(line, session, kSessionId)) << line;
+  EXPECT_EQ("run /BronSIL \"" + Base() + "?action=ljudprog&vxsid=" + session[1].str() +
+                "&diameter=250&airflow=180.5\" \"" + kTitle + " 2019.6.1\"",
+            line);
+  // VEXOSILX ran after the command with the product under its new user code and placed it.
+  EXPECT_TRUE(Has(run.output, "VEXOSILX")) << run.output;
+  const std::string drawing = ReadAll(d.saved);
+  EXPECT_EQ(Count(*baseline_, "EWAPART_SILENCER") + 1, Count(drawing, "EWAPART_SILENCER")) << run.output;
+  EXPECT_TRUE(Has(drawing, "<Usercode>BRON3</Usercode>")) << drawing;
+  EXPECT_TRUE(Has(drawing, "BSR-250-600")) << drawing;
+  EXPECT_TRUE(d.TempFolderEmpty());
+  EXPECT_FALSE(Has(run.output, kRefused)) << run.output;
+}
+
+TEST_F(CommandFlow, RectangularDuctAddressAndCancelEndsSilently) {
+  Deployment d;
+  const test_common::ProgramRun run = Run(d, {"BronSIL", "2B0"}, {{"BROWSER_STANDIN_EXIT", "0"}});
+  std::smatch session;
+  const std::string line = d.BrowserCommandLine();
+  ASSERT_TRUE(std::regex_search(line, session, kSessionId)) << line;
+  EXPECT_EQ("run /BronSIL \"" + Base() + "?action=ljudprog&vxsid=" + session[1].str() +
+                "&width=400&height=200&airflow=95\" \"" + kTitle + " 2019.6.1\"",
+            line);
+  ExpectNothingChanged(d, run);
+  EXPECT_FALSE(Has(CommandOutput(run.output), kTitle)) << run.output;
+}
+
+TEST_F(CommandFlow, BrowserEndsOtherThanExportChangeNothing) {
+  struct Case {
+    const char* exit;
+    const char* choose;
+    const char* message;  // printed by the command; null: nothing
+  };
+  const Case cases[] = {
+      {"0", "BSR-250-600", nullptr},  // Cancel or the close box after a choice
+      {"crash", "BSR-250-600", "The product browser ended unexpectedly (exit code 134)"},
+      {"killed", "BSR-250-600", "The product browser ended unexpectedly (exit code 137)"},
+      {"7", nullptr, "The product browser ended unexpectedly (exit code 7)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.exit);
+    Deployment d;
+    std::map<std::string, std::string> environment = {{"BROWSER_STANDIN_EXIT", c.exit}};
+    if (c.choose != nullptr) environment.emplace("BROWSER_STANDIN_CHOOSE", c.choose);
+    const test_common::ProgramRun run = Run(d, {"BronSIL", "1A3"}, environment);
+    EXPECT_TRUE(d.BrowserStarted());
+    ExpectNothingChanged(d, run);
+    const std::string printed = CommandOutput(run.output);
+    if (c.message == nullptr) EXPECT_FALSE(Has(printed, kTitle)) << printed;
+    else EXPECT_EQ(1u, Count(printed, c.message)) << printed;
+    EXPECT_FALSE(Has(printed, "No product exported")) << printed;
+  }
+}
+
+TEST_F(CommandFlow, MissingBrowserProgramIsNamedWithItsFullPath) {
+  Deployment d(false);
+  const test_common::ProgramRun run = Run(d, {"BronSIL", "1A3"});
+  ExpectNothingChanged(d, run);
+  EXPECT_EQ(1u, Count(CommandOutput(run.output),
+                      "\n" + kTitle + ": Can not execute " + d.deploy + "/ProductBrowser_x64.exe.\n"))
+      << run.output;
+}
+
+TEST_F(CommandFlow, FailedExportDownloadShowsItsMessageThenTheBox) {
+  // A configurator that cuts every export short; the browser did export.
+  ConfiguratorProcess cutting({"--fault", "cut@export"});
+  ASSERT_GT(cutting.port(), 0) << cutting.error();
+  Deployment d;
+  const test_common::ProgramRun run = Run(d, {"BronSIL", "1A3", "OK"},
+                             {{"BROWSER_STANDIN_EXIT", "1"}, {"BROWSER_STANDIN_CHOOSE", "BSR-250-600"},
+                              {"BRONDEL_CONFIGURATOR_URL", cutting.Base() + "/vexor"}});
+  ExpectNothingChanged(d, run);
+  const std::string printed = CommandOutput(run.output);
+  const std::size_t message = printed.find(kTitle + ": ");
+  const std::size_t box = printed.find("No product exported.");
+  ASSERT_NE(std::string::npos, message) << printed;
+  ASSERT_NE(std::string::npos, box) << printed;
+  EXPECT_LT(message, box) << printed;
+}
+
+TEST_F(CommandFlow, ExportWithoutAChoiceShowsTheNoProductBox) {
+  Deployment d;
+  const test_common::ProgramRun run = Run(d, {"BronSIL", "1A3", "OK"}, {{"BROWSER_STANDIN_EXIT", "1"}});
+  ExpectNothingChanged(d, run);
+  const std::string printed = CommandOutput(run.output);
+  EXPECT_TRUE(Has(printed, "** " + kTitle + " (error")) << printed;
+  EXPECT_TRUE(Has(printed, "No product exported.")) << printed;
+}
+
+TEST_F(CommandFlow, EscapeAtTheDuctPromptEndsWithoutTheBrowser) {
+  Deployment d;
+  const test_common::ProgramRun run = Run(d, {"BronSIL", "^C"}, {{"BROWSER_STANDIN_EXIT", "1"}});
+  EXPECT_FALSE(d.BrowserStarted());
+  ExpectNothingChanged(d, run);
+  EXPECT_FALSE(Has(CommandOutput(run.output), kTitle)) << run.output;
+}
+
+TEST_F(CommandFlow, AnAddressSettingThatIsNotHttpEndsBeforeAnything) {
+  for (const char* value : {"ftp://127.0.0.1/vexor", "127.0.0.1:8790/vexor", "http://host/vexor?x=1"}) {
+    SCOPED_TRACE(value);
+    Deployment d;
+    const test_common::ProgramRun run = Run(d, {"BronSIL"}, {{"BRONDEL_CONFIGURATOR_URL", value}, {"BROWSER_STANDIN_EXIT", "1"}});
+    EXPECT_FALSE(d.BrowserStarted());
+    ExpectNothingChanged(d, run);
+    EXPECT_TRUE(Has(CommandOutput(run.output), "\n" + kTitle + ": The configurator address \"" + value + "\""))
+        << run.output;
+  }
+}
+
+TEST_F(CommandFlow, TitleOfAPluginWithoutAVersion) {
+  // A copy of the plug-in whose version block cannot be found: the title ends with the blank.
+  TempFolder patched;
+  std::string module = ReadAll(kDeploy + "/Brondel_R23_x64.arx");
+  const std::string marker = "BRONDEL_PRODUCT_VERSION=";
+  const std::size_t at = module.find(marker);
+  ASSERT_NE(std::string::npos, at);
+  module.replace(at, marker.size(), std::string(marker.size(), 'x'));
+  test_common::WriteFile(patched.path() + "/Brondel_R23_x64.arx", module);
+  Deployment d(true, patched.path() + "/Brondel_R23_x64.arx");
+  const test_common::ProgramRun run = Run(d, {"BronSIL", "1A3"}, {{"BROWSER_STANDIN_EXIT", "0"}});
+  const std::string line = d.BrowserCommandLine();
+  EXPECT_EQ("\"" + kTitle + " \"", line.substr(line.rfind(" \"") + 1)) << line;
+  ExpectNothingChanged(d, run);
+}
+
+}  // namespace
