@@ -125,8 +125,10 @@ TEST(Loader, LoadsEverythingFromAFolderWithAnAccentOrABlankInItsName) {
       d.programData = d.root.path() + "/Gemeinsame Dat\xC3\xA9n " + name;  // "Gemeinsame Datén ..."
       if (inProgramData) d.MenuInProgramData();
       else d.MenuBesideLoader();
-      const auto run = RunCadhost(d.root.path(), {"arx", "menus", "bronsil", "arx", "?"}, {"--load", d.Loader()},
-                                  {{"PROGRAMDATA", d.programData}});
+      const auto run = CadhostSession({"arx", "menus", "bronsil", "arx", "?"})
+                           .Load(d.Loader())
+                           .Environment("PROGRAMDATA", d.programData)
+                           .Run(d.root);
       EXPECT_EQ(run.exitCode, 0);
       EXPECT_EQ(run.output.rfind(std::string(kLoaderLines) + "Command: ", 0), 0u) << run.output;
       const std::string menu = inProgramData ? d.programData + "\\Brondel\\Brondel Vexor plugin for AutoCAD" : d.deploy;
