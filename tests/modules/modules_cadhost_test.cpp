@@ -127,20 +127,25 @@ TEST(Loader, LoadedTwiceKeepsOneMenuAndUnloadingItKeepsTheCommand) {
 
 TEST(Loader, LoadsEverythingFromAFolderWithAnAccentOrABlankInItsName) {
   for (const std::string name : {"B\xC3\xBCro", "Mein B\xC3\xBCro", "Dep loy"}) {  // "Büro", "Mein Büro"
-    SCOPED_TRACE(name);
-    Deployment d(/*withGeometryLibrary=*/true, name);
-    d.MenuBesideLoader();
-    const auto run = CadhostSession({"arx", "menus", "bronsil", "arx", "?"})
-        .Load(d.Loader())
-        .Environment("PROGRAMDATA", d.programData)
-        .Run(d.root);
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.output.rfind(std::string(kLoaderLines) + "Command: ", 0), 0u) << run.output;
-    EXPECT_TRUE(Has(run.output, "menus\n" + d.deploy + "\\BrondelVexo.cuix\nCommand: ")) << run.output;
-    EXPECT_FALSE(Has(run.output, "Unknown command")) << run.output;
-    EXPECT_TRUE(Has(run.output, "Brondel_Load_R22_x64.arx - unlocked, MDI-aware\n"
-                                "Brondel_R22_x64.arx - unlocked, MDI-aware\n"))
-        << run.output;
+    for (bool inProgramData : {false, true}) {
+      SCOPED_TRACE(name + (inProgramData ? ", menu in the application-data folder" : ", menu beside the loader"));
+      Deployment d(/*withGeometryLibrary=*/true, name);
+      d.programData = d.root.path() + "/Gemeinsame Dat\xC3\xA9n " + name;  // "Gemeinsame Datén ..."
+      if (inProgramData) d.MenuInProgramData();
+      else d.MenuBesideLoader();
+      const auto run = CadhostSession({"arx", "menus", "bronsil", "arx", "?"})
+                           .Load(d.Loader())
+                           .Environment("PROGRAMDATA", d.programData)
+                           .Run(d.root);
+      EXPECT_EQ(run.exitCode, 0);
+      EXPECT_EQ(run.output.rfind(std::string(kLoaderLines) + "Command: ", 0), 0u) << run.output;
+      const std::string menu = inProgramData ? d.programData + "\\Brondel\\Brondel Vexor plugin for AutoCAD" : d.deploy;
+      EXPECT_TRUE(Has(run.output, "menus\n" + menu + "\\BrondelVexo.cuix\nCommand: ")) << run.output;
+      EXPECT_FALSE(Has(run.output, "Unknown command")) << run.output;
+      EXPECT_TRUE(Has(run.output, "Brondel_Load_R22_x64.arx - unlocked, MDI-aware\n"
+                                  "Brondel_R22_x64.arx - unlocked, MDI-aware\n"))
+          << run.output;
+    }
   }
 }
 

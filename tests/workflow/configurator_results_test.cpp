@@ -145,6 +145,13 @@ TEST_F(ResultsTest, WithoutAnAddressTheFileInTheWorkFolderIsRead) {
   EXPECT_EQ(conn->GetResultsFromConfigurator(nullptr), 0);
   EXPECT_EQ(conn->deviceElement.FirstChildElement("ID").GetText(), "LOCAL-1") << "the root's name is not examined";
   EXPECT_EQ(output->text(), "") << "a temporary folder's file is not \"local data\"";
+
+  // A session document without a root element to replace: the XML layer's complaint, -2.
+  conn->sessionDocument.Clear();
+  output->clear();
+  EXPECT_EQ(conn->GetResultsFromConfigurator(nullptr), -2);
+  EXPECT_EQ(output->text().rfind("Brondel Vexor plugin: Can't parse xml data ", 0), 0u) << output->text();
+  EXPECT_EQ(output->text().substr(output->text().size() - 2), ".\n") << output->text();
 }
 
 TEST_F(ResultsTest, DownloadFailureEndsWithItsMessage) {
