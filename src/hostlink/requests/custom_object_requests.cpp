@@ -2,8 +2,8 @@
 // file or an AutoCAD block).
 #include <climits>
 
-#include "hostlink/part_request_documents.h"
-#include "hostlink/part_request_frame.h"
+#include "hostlink/requests/part_request_documents.h"
+#include "hostlink/requests/part_request_frame.h"
 #include "hostlink/part_request_types.h"
 #include "support/caught_exception.h"
 #include "hostlink/vx_com_utils.h"

@@ -1,4 +1,4 @@
-#include "hostlink/part_request_frame.h"
+#include "hostlink/requests/part_request_frame.h"
 
 #include "hostlink/vexo_com_srv.h"
 #include "hostlink/vx_com_utils.h"

@@ -8,7 +8,7 @@
 #include "platform/acad/host.h"
 #include "platform/win/codepage.h"
 #include "support/caught_exception.h"
-#include "hostlink/part_request_frame.h"
+#include "hostlink/requests/part_request_frame.h"
 #include "hostlink/vx_com_utils.h"
 
 namespace {
