@@ -2,7 +2,7 @@
 include_guard(GLOBAL)
 
 # brondel_test(NAME <name> LABEL unit|integration|gui SOURCES ... [LIBS ...] [TIMEOUT s] [ENV VAR=VALUE ...])
-# One GoogleTest executable registered with CTest under one label.
+# One GoogleTest executable registered with CTest under one label, with the shared helpers of tests/common.
 function(brondel_test)
   cmake_parse_arguments(T "" "NAME;LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
   if(NOT T_LABEL)
@@ -12,7 +12,7 @@ function(brondel_test)
     set(T_TIMEOUT 300)
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} brondel_test_common GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_definitions(${T_NAME} PRIVATE
     BRONDEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
@@ -40,17 +40,30 @@ const char brondel_product_version_block_${target}[] = \"BRONDEL_PRODUCT_VERSION
   target_sources(${target} PRIVATE ${src})
 endfunction()
 
-# brondel_plugin_module(<target> OUTPUT <file name> [SOURCES ...])
+# brondel_module_library(<target> SOURCES ...)
+# A static library that goes into modules: position-independent, hidden visibility, so that nothing of it is
+# exported from a module but what the code marks for export.
+function(brondel_module_library target)
+  cmake_parse_arguments(L "" "" "SOURCES" ${ARGN})
+  add_library(${target} STATIC ${L_SOURCES})
+  set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON
+    C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+endfunction()
+
+# brondel_plugin_module(<target> OUTPUT <file name> [DIRECTORY <folder>] [SOURCES ...])
 # A module loaded by the CAD host or by another module: hidden visibility, no lib prefix, exact file name,
-# placed in the deployment folder.
+# every symbol resolved at link time; placed in the deployment folder unless DIRECTORY says otherwise.
 function(brondel_plugin_module target)
-  cmake_parse_arguments(M "" "OUTPUT" "SOURCES" ${ARGN})
+  cmake_parse_arguments(M "" "OUTPUT;DIRECTORY" "SOURCES" ${ARGN})
+  if(NOT M_DIRECTORY)
+    set(M_DIRECTORY ${BRONDEL_DEPLOY_DIR})
+  endif()
   add_library(${target} MODULE ${M_SOURCES})
   get_filename_component(base ${M_OUTPUT} NAME_WLE)
   get_filename_component(ext ${M_OUTPUT} LAST_EXT)
   set_target_properties(${target} PROPERTIES
     PREFIX "" OUTPUT_NAME ${base} SUFFIX ${ext}
     C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
-    LIBRARY_OUTPUT_DIRECTORY ${BRONDEL_DEPLOY_DIR})
+    LIBRARY_OUTPUT_DIRECTORY ${M_DIRECTORY})
   target_link_options(${target} PRIVATE -Wl,--no-undefined)
 endfunction()

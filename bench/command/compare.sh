@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # What the "BronSIL" command adds after the product browser's Export, against the same three downloads made by
 # curl, in one run on loopback with a 10 MiB product database.
-#   bench/command/compare.sh [build dir] [rounds]        (defaults: build, 7)
+#   bench/command/compare.sh [build dir] [rounds]        (defaults: the tree's build/, 7; from any folder)
 # Each round, interleaved: the command with a browser stand-in that exports at once (duct pick, browser,
 # export, user code, import, installation up to VEXOSILX queued), the same command with a browser that cancels
 # (everything before Export), and curl fetching the export document, the dictionary and the database.
 # The command's share after Export is the difference of the first two; the ratio is its median over the
 # median of curl's three downloads. Goal: at most 1.30.
 set -euo pipefail
-BUILD=$(cd "${1:-build}" && pwd)
+BUILD=$(cd "${1:-$(dirname "$0")/../../build}" && pwd)
 ROUNDS=${2:-7}
 SRC=$(cd "$(dirname "$0")/../.." && pwd)
 STANDIN=$BUILD/tests/workflow_browser_standin

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "configurator_process.h"
+#include "test_common/configurator_process.h"
 #include "platform/inet.h"
 #include "platform/win/files.h"
 #include "web/web_access.h"
@@ -22,7 +22,7 @@ namespace {
 constexpr long long kBytes = 100ll << 20;
 
 struct Fixture {
-  testing_web::ConfiguratorProcess server;
+  test_common::ConfiguratorProcess server;
   std::string url;
   std::string target;
   Fixture() {

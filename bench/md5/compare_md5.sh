@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs md5_bench with repetitions and prints, per input size, the median throughput of ours, of OpenSSL's and
 # their ratio (ours / OpenSSL; 1.0 is as fast). Usage: bench/md5/compare_md5.sh [build dir]
+# (default: the tree's build/; from any folder)
 set -euo pipefail
-build=${1:-build}
+build=${1:-$(dirname "$0")/../../build}
 "$build/bench/md5_bench" --benchmark_repetitions=9 --benchmark_report_aggregates_only=true \
   --benchmark_format=csv 2>/dev/null |
   awk -F, '/_median"/ {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs the qbase benchmark (both sides interleaved, in one run) and prints the medians and their ratio.
-# usage: bench/qbase/compare.sh [build dir]    (default: build)
+# usage: bench/qbase/compare.sh [build dir]    (default: the tree's build/; from any folder)
 set -euo pipefail
-build=${1:-build}
+build=${1:-$(dirname "$0")/../../build}
 "$build/bench/qbase_bench" --benchmark_enable_random_interleaving=true "${@:2}" | tee /dev/stderr |
   awk '/_median/ {
          name = $1; sub(/\/.*/, "", name); wall[name] = $2; cpu[name] = $4

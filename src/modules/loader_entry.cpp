@@ -1,6 +1,5 @@
 // The release loader module: loads the partial menu, then the product-database library, the geometry
 // library and the main plug-in built for this release. It owns no command.
-#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 
@@ -12,6 +11,7 @@
 #include "platform/acad/menu.h"
 #include "platform/acad/registry.h"
 #include "platform/win/codepage.h"
+#include "platform/win/environment.h"
 #include "platform/win/module.h"
 
 namespace {
@@ -49,16 +49,21 @@ bool ReloadMenu(int formatted, const wchar_t* path) {
 }
 
 void LoadMenu(const char* loaderFolder) {
-  const char* programData = std::getenv(kProgramDataVariable);
-  wchar_t wideProgramData[kPathLength];
-  WidenInto(programData != nullptr ? programData : "", wideProgramData);
+  // Not set reads as empty; a value too long for a path buffer gives no path to try.
+  char programData[kPathLength] = {};
+  const win::DWORD length = win::GetEnvironmentVariableA(kProgramDataVariable, programData, sizeof programData);
   wchar_t menuPath[kPathLength];
-  int formatted = std::swprintf(menuPath, kPathLength, L"%ls\\%ls\\%ls", wideProgramData, kMenuFolder, kMenuFileName);
-  if (ReloadMenu(formatted, menuPath)) return;
+  if (length < sizeof programData) {
+    wchar_t wideProgramData[kPathLength];
+    WidenInto(programData, wideProgramData);
+    const int formatted =
+        std::swprintf(menuPath, kPathLength, L"%ls\\%ls\\%ls", wideProgramData, kMenuFolder, kMenuFileName);
+    if (ReloadMenu(formatted, menuPath)) return;
+  }
 
   wchar_t wideFolder[kPathLength];
   WidenInto(loaderFolder, wideFolder);
-  formatted = std::swprintf(menuPath, kPathLength, L"%ls\\%ls", wideFolder, kMenuFileName);
+  const int formatted = std::swprintf(menuPath, kPathLength, L"%ls\\%ls", wideFolder, kMenuFileName);
   ReloadMenu(formatted, menuPath);
 }
 

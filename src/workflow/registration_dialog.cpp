@@ -19,13 +19,11 @@ constexpr char kEmptyCode[] = "User code can not be empty";
 constexpr char kUnusableCode[] = "User code can not hold blanks or control characters";
 constexpr char kReplaceQuestion[] = "User code is already in use.\nDo you want to replace existing product?";
 
-win::INT_PTR RegistrationDialogProc(win::HWND dialog, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
-
-// The module that carries this code and its dialog resources (the plug-in, whichever release it is built for).
+// The module that carries the dialog resources, with this code (the plug-in, whichever release it is built for).
 win::HMODULE PluginModule() {
   win::HMODULE module = nullptr;
   win::GetModuleHandleExA(win::GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | win::GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                          reinterpret_cast<const char*>(&RegistrationDialogProc), &module);
+                          reinterpret_cast<const char*>(&plugin_resources::Table()), &module);
   return module;
 }
 

@@ -17,12 +17,21 @@ std::string QModelKey(const std::string& qmodelId) {
 }
 
 DatabaseFiles BuildDatabaseFiles(const Catalogue& catalogue, const std::string& folder, std::uint64_t fillerBytes) {
-  DatabaseFiles files{folder + "/" + kDictionaryFileName, folder + "/" + kDatabaseFileName};
-  std::remove(files.dictionaryPath.c_str());
-  std::remove(files.databasePath.c_str());
+  DatabaseFiles files{folder + "/" + kDictionaryFileName, folder + "/" + kDatabaseFileName,
+                      folder + "/noclass-" + kDictionaryFileName, folder + "/noqmodel-" + kDatabaseFileName};
+  for (const std::string* path : {&files.dictionaryPath, &files.databasePath, &files.dictionaryWithoutClassPath,
+                                  &files.databaseWithoutQModelPath})
+    std::remove(path->c_str());
   std::string error;
   if (!qbase::CreateSilencerDictionary(files.dictionaryPath, &error))
     throw std::runtime_error("cannot make " + files.dictionaryPath + ": " + error);
+  std::vector<qbase::RecordClass> classes;
+  for (const qbase::RecordClass& recordClass : qbase::SilencerClasses())
+    if (recordClass.symbol != qbase::kSilencerClassSymbol) classes.push_back(recordClass);
+  if (!qbase::Dictionary::Create(files.dictionaryWithoutClassPath, classes, qbase::SilencerAttributes(), &error))
+    throw std::runtime_error("cannot make " + files.dictionaryWithoutClassPath + ": " + error);
+  if (!qbase::ProductDatabase::Create(files.databaseWithoutQModelPath, &error))
+    throw std::runtime_error("cannot make " + files.databaseWithoutQModelPath + ": " + error);
   if (!qbase::ProductDatabase::Create(files.databasePath, &error))
     throw std::runtime_error("cannot make " + files.databasePath + ": " + error);
   auto database = qbase::ProductDatabase::Open(files.databasePath, false, &error);

@@ -21,6 +21,7 @@ constexpr KindName kKinds[] = {
     {"http500", FaultKind::kHttp500, false, true}, {"cut", FaultKind::kCut, false, true},
     {"stall", FaultKind::kStall, false, true},
     {"nested", FaultKind::kNested, false, false},  {"empty", FaultKind::kEmpty, false, false},
+    {"noclass", FaultKind::kNoClass, false, false}, {"noqmodel", FaultKind::kNoQModel, false, false},
 };
 
 constexpr long kMaxStallSeconds = 600;
@@ -54,7 +55,12 @@ std::optional<Fault> MakeFault(const std::string& kind, const std::string& value
     *error = "unknown fault target \"" + target + "\" (export, ddq, qpd, page)";
     return std::nullopt;
   }
-  if (f.target != FaultTarget::kExport && !found->anyTarget) {
+  // These two are about one file each: that file is their target.
+  if (f.kind == FaultKind::kNoClass && f.target == FaultTarget::kExport) f.target = FaultTarget::kDdq;
+  if (f.kind == FaultKind::kNoQModel && f.target == FaultTarget::kExport) f.target = FaultTarget::kQpd;
+  const bool ownTarget = (f.kind == FaultKind::kNoClass && f.target == FaultTarget::kDdq) ||
+                         (f.kind == FaultKind::kNoQModel && f.target == FaultTarget::kQpd);
+  if (f.target != FaultTarget::kExport && !found->anyTarget && !ownTarget) {
     *error = "fault \"" + kind + "\" applies to the export only";
     return std::nullopt;
   }

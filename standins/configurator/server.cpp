@@ -147,14 +147,19 @@ struct ConfiguratorServer::Impl {
     Send(res, BuildExport(request), kXml, request.faults, FaultTarget::kExport);
   }
 
-  void File(const httplib::Request& req, httplib::Response& res, const std::string& path, FaultTarget target) {
+  void File(const httplib::Request& req, httplib::Response& res, std::string path, FaultTarget target) {
+    const std::vector<Fault> faults = sessions.FaultsFor(req.get_param_value("vxsid"));
+    if (target == FaultTarget::kDdq && FindFault(faults, FaultKind::kNoClass, target))
+      path = files.dictionaryWithoutClassPath;
+    if (target == FaultTarget::kQpd && FindFault(faults, FaultKind::kNoQModel, target))
+      path = files.databaseWithoutQModelPath;
     std::string body = ReadWholeFile(path);
     if (body.empty()) {
       res.status = 404;
       res.set_content("<!DOCTYPE html>\n<html><body><h1>Not Found</h1></body></html>\n", kHtml);
       return;
     }
-    Send(res, std::move(body), kBinary, sessions.FaultsFor(req.get_param_value("vxsid")), target);
+    Send(res, std::move(body), kBinary, faults, target);
   }
 
   // Bytes 0, 1, ..., 250, 0, 1, ...: byte i is i mod 251, so a reader can check every byte.

@@ -9,7 +9,7 @@
 #include "cadhost/applications.h"
 #include "cadhost/control.h"
 #include "cadhost/names.h"
-#include "cadhost_process.h"
+#include "test_common/temp_folder.h"
 #include "platform/acad.h"
 #include "platform/win.h"
 
@@ -45,9 +45,9 @@ class FixtureMode {
 };
 
 // A copy of the fixture application under another file name, so that it is a library of its own.
-std::string FixtureCopy(const cadhost_test::TempFolder& folder, const std::string& name) {
+std::string FixtureCopy(const test_common::TempFolder& folder, const std::string& name) {
   const std::string path = folder.path() + "/" + name;
-  cadhost_test::CopyFile(kFixtureDir + "/FixtureApp.arx", path);
+  test_common::CopyFile(kFixtureDir + "/FixtureApp.arx", path);
   return path;
 }
 
@@ -81,8 +81,8 @@ TEST(Applications, LoadUnlockAndUnloadThroughTheEntryPoint) {
 }
 
 TEST(Applications, BadFilesFailCleanlyWithTheirErrorCodes) {
-  cadhost_test::TempFolder folder;
-  cadhost_test::WriteFile(folder.path() + "/Text.arx", "not a library\n");
+  test_common::TempFolder folder;
+  test_common::WriteFile(folder.path() + "/Text.arx", "not a library\n");
   struct Case {
     std::string path;
     win::DWORD error;
@@ -107,7 +107,7 @@ TEST(Applications, BadFilesFailCleanlyWithTheirErrorCodes) {
 }
 
 TEST(Applications, RefusedInitialisationClosesTheLibrary) {
-  cadhost_test::TempFolder folder;
+  test_common::TempFolder folder;
   const std::string path = FixtureCopy(folder, "Refusing.arx");
   FixtureMode mode("refuse-init");
   cadhost::PrintCapture capture;
@@ -119,7 +119,7 @@ TEST(Applications, RefusedInitialisationClosesTheLibrary) {
 }
 
 TEST(Applications, LockedOrRefusingApplicationsStayLoaded) {
-  cadhost_test::TempFolder folder;
+  test_common::TempFolder folder;
   const std::string locked = FixtureCopy(folder, "Locked.arx");
   const std::string refusing = FixtureCopy(folder, "Stubborn.arx");
   {

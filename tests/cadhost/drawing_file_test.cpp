@@ -13,24 +13,13 @@
 #include "platform/acad/docman.h"
 #include "platform/acad/heap.h"
 #include "platform/acad/sysvar.h"
+#include "test_common/temp_folder.h"
 
 namespace {
 
 using namespace acad;
 
 const std::string kFixture = std::string(BRONDEL_FIXTURES_DIR) + "/drawing/two_entities.xml";
-
-std::string TempPath(const std::string& name) {
-  return ::testing::TempDir() + "drawing_" + std::to_string(::getpid()) + "_" + name;
-}
-
-void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-std::string ReadFile(const std::string& path) {
-  std::ostringstream text;
-  text << std::ifstream(path, std::ios::binary).rdbuf();
-  return text.str();
-}
 
 AcDbObjectId IdOf(const wchar_t* handle) {
   AcDbObjectId id;
@@ -83,12 +72,13 @@ TEST_F(DrawingFileTest, ReadsEntitiesLayersAndExtendedData) {
 }
 
 TEST_F(DrawingFileTest, SaveAndReopenKeepsChangesAndSections) {
+  test_common::TempFolder folder;
   AcDbLine* line = nullptr;
   ASSERT_EQ(acdbOpenObject(line, IdOf(L"1F"), AcDb::kForWrite), eOk);
   line->transformBy(AcGeMatrix3d::translation({0.1, 0, 0}));
   line->close();
   cadhost::SetDrawingSectionWriter("Written", [] { return std::string("<Model version=\"2\"/>"); });
-  const std::string path = TempPath("saved.xml");
+  const std::string path = folder.File("saved.xml");
   std::string error;
   ASSERT_TRUE(cadhost::SaveDrawing(path, error)) << error;
   cadhost::SetDrawingSectionWriter("Written", nullptr);
@@ -114,10 +104,10 @@ TEST_F(DrawingFileTest, SaveAndReopenKeepsChangesAndSections) {
   added->close();
   space->close();
   EXPECT_EQ(id.handle().value(), 0x30u);
-  std::remove(path.c_str());
 }
 
 TEST_F(DrawingFileTest, BadFilesAreRefusedAndTheOpenDrawingStays) {
+  test_common::TempFolder folder;
   const struct {
     const char* name;
     std::string text;
@@ -137,31 +127,30 @@ TEST_F(DrawingFileTest, BadFilesAreRefusedAndTheOpenDrawingStays) {
        "application not registered: BRON"},
   };
   for (const auto& c : cases) {
-    const std::string path = TempPath(c.name);
-    WriteFile(path, c.text);
+    const std::string path = folder.File(c.name);
+    test_common::WriteFile(path, c.text);
     std::string error;
     EXPECT_FALSE(cadhost::OpenDrawing(path, error)) << c.name;
     EXPECT_NE(error.find(c.expected), std::string::npos) << c.name << ": " << error;
-    std::remove(path.c_str());
   }
   std::string error;
-  EXPECT_FALSE(cadhost::OpenDrawing(TempPath("missing"), error));
+  EXPECT_FALSE(cadhost::OpenDrawing(folder.File("missing"), error));
   EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
   EXPECT_EQ(cadhost::DrawingPath(), kFixture);
   IdOf(L"1F");
 }
 
 TEST_F(DrawingFileTest, AFailedSaveLeavesTheOldFileWhole) {
-  const std::string path = TempPath("keep.xml");
-  WriteFile(path, "old");
+  test_common::TempFolder folder;
+  const std::string path = folder.File("keep.xml");
+  test_common::WriteFile(path, "old");
   cadhost::SetDrawingSectionWriter("Broken", [] { return std::string("<not closed"); });
   std::string error;
   EXPECT_FALSE(cadhost::SaveDrawing(path, error));
   cadhost::SetDrawingSectionWriter("Broken", nullptr);
   EXPECT_NE(error.find("Broken"), std::string::npos) << error;
-  EXPECT_EQ(ReadFile(path), "old");
-  EXPECT_FALSE(cadhost::SaveDrawing(TempPath("no/such/folder.xml"), error));
-  std::remove(path.c_str());
+  EXPECT_EQ(test_common::ReadFile(path), "old");
+  EXPECT_FALSE(cadhost::SaveDrawing(folder.File("no/such/folder.xml"), error));
 }
 
 int GetShort(const wchar_t* name, short& value) {

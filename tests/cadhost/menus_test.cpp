@@ -3,15 +3,15 @@
 
 #include "cadhost/menus.h"
 #include "cadhost/names.h"
-#include "cadhost_process.h"
+#include "test_common/temp_folder.h"
 #include "platform/acad.h"
 
 namespace {
 
 TEST(PartialMenus, LoadTwiceMakesTwoCopiesAndUnloadRemovesOne) {
-  cadhost_test::TempFolder folder;
-  cadhost_test::MakeFolders(folder.path() + "/Menus");
-  cadhost_test::WriteFile(folder.path() + "/Menus/Test.cuix", "<PartialMenu/>");
+  test_common::TempFolder folder;
+  test_common::MakeFolders(folder.path() + "/Menus");
+  test_common::WriteFile(folder.path() + "/Menus/Test.cuix", "<PartialMenu/>");
   // Written the Windows way, in other letter case.
   const std::wstring path = cadhost::WideFromUtf8(folder.path() + "\\MENUS\\test.CUIX");
   const std::size_t before = cadhost::LoadedMenus().size();
@@ -29,7 +29,7 @@ TEST(PartialMenus, LoadTwiceMakesTwoCopiesAndUnloadRemovesOne) {
 }
 
 TEST(PartialMenus, MissingFileOrFolderFails) {
-  cadhost_test::TempFolder folder;
+  test_common::TempFolder folder;
   const std::size_t before = cadhost::LoadedMenus().size();
   for (const std::string& path : {folder.path() + "/none.cuix", folder.path(), std::string()}) {
     SCOPED_TRACE(path);

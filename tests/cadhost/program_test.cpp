@@ -3,21 +3,19 @@
 
 #include <string>
 
-#include "cadhost_process.h"
+#include "test_common/cadhost_session.h"
 
 namespace {
 
-using cadhost_test::RunCadhost;
-using cadhost_test::TempFolder;
+using test_common::CadhostSession;
+using test_common::TempFolder;
 
 const std::string kFixtureApp = std::string(CADHOST_FIXTURE_DIR) + "/FixtureApp.arx";
 
 TEST(CadhostProgram, ScriptTranscriptIsExactlyWhatWasPrinted) {
   TempFolder folder;
-  const auto run = RunCadhost(folder.path(),
-                              {"frage", "y", "2", "1,2,3", "hi there", "_frage", "ASKALL", "^C", "nosuch", "^C", "",
-                               "QUIT", "frage"},
-                              {"--load", kFixtureApp});
+  const auto run = CadhostSession({"frage", "y", "2", "1,2,3", "hi there", "_frage", "ASKALL", "^C", "nosuch", "^C", "",
+                               "QUIT", "frage"}).Load(kFixtureApp).Run(folder);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.output,
             "fixture: message 1\n"
@@ -46,7 +44,7 @@ TEST(CadhostProgram, ScriptTranscriptIsExactlyWhatWasPrinted) {
 
 TEST(CadhostProgram, ScriptEndingInsideAPromptEndsTheCommandAsEscape) {
   TempFolder folder;
-  const auto run = RunCadhost(folder.path(), {"askall", "n"}, {"--load", kFixtureApp});
+  const auto run = CadhostSession({"askall", "n"}).Load(kFixtureApp).Run(folder);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.output,
             "fixture: message 1\n"
@@ -60,27 +58,46 @@ TEST(CadhostProgram, ScriptEndingInsideAPromptEndsTheCommandAsEscape) {
             "fixture: message 2\n");
 }
 
-TEST(CadhostProgram, BadModulesAreReportedAndTheSessionGoesOn) {
+// A module given with --load that does not load ends the program with status 2 before the script runs, as a
+// drawing that does not open does; the applications loaded before it are unloaded.
+TEST(CadhostProgram, ABadModuleAtStartEndsTheProgramBeforeTheScript) {
   TempFolder folder;
-  cadhost_test::WriteFile(folder.path() + "/Text.arx", "not a library\n");
+  test_common::WriteFile(folder.path() + "/Text.arx", "not a library\n");
   const std::string noEntry = std::string(CADHOST_FIXTURE_DIR) + "/NoEntry.arx";
-  const auto run = RunCadhost(folder.path(), {"arx", "load", folder.path() + "/Missing.arx", "arx", "?"},
-                              {"--load", folder.path() + "/Text.arx", "--load", noEntry, "--load", kFixtureApp});
+  struct Case {
+    std::string module;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {folder.path() + "/Text.arx", "cannot load \"" + folder.path() + "/Text.arx\""},
+      {noEntry, "\"" + noEntry + "\" is not an application"},
+      {folder.path() + "/Missing.arx", "cannot load \"" + folder.path() + "/Missing.arx\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.module);
+    const auto run = CadhostSession({"arx", "?"}).Load(kFixtureApp).Load(c.module).Run(folder);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.output.find(c.reason), std::string::npos) << run.output;
+    EXPECT_NE(run.errors.find("cadhost: cannot load the application \"" + c.module + "\"\n"), std::string::npos)
+        << run.errors;
+    EXPECT_EQ(run.output.find("Command:"), std::string::npos) << "the script ran: " << run.output;
+    EXPECT_NE(run.output.find("fixture: message 1\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("fixture: message 2\n"), std::string::npos) << "not unloaded: " << run.output;
+  }
+}
+
+TEST(CadhostProgram, ABadModuleLoadedByTheScriptIsReportedAndTheSessionGoesOn) {
+  TempFolder folder;
+  const auto run = CadhostSession({"arx", "load", folder.path() + "/Missing.arx", "arx", "?"}).Load(kFixtureApp).Run(folder);
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_NE(run.output.find("cannot load \"" + folder.path() + "/Text.arx\""), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("\"" + noEntry + "\" is not an application"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("cannot load \"" + folder.path() + "/Missing.arx\""), std::string::npos) << run.output;
-  // Only the good application is loaded.
   EXPECT_NE(run.output.find("\nFixtureApp.arx - unlocked\n"), std::string::npos) << run.output;
-  EXPECT_EQ(run.output.find("NoEntry.arx -"), std::string::npos) << run.output;
 }
 
 TEST(CadhostProgram, ArxListsAndUnloadsApplications) {
   TempFolder folder;
-  const auto run = RunCadhost(folder.path(),
-                              {"arx", "c", "arx", "u", "FixtureApp.arx", "arx", "commands", "frage", "arx", "u",
-                               "FixtureApp.arx"},
-                              {"--load", kFixtureApp});
+  const auto run = CadhostSession({"arx", "c", "arx", "u", "FixtureApp.arx", "arx", "commands", "frage", "arx", "u",
+                               "FixtureApp.arx"}).Load(kFixtureApp).Run(folder);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_NE(run.output.find("FIXTURE_CMDS: AskAll (Frage)\nACAD: ARX (ARX)\nACAD: QUIT (QUIT)\n"), std::string::npos)
       << run.output;
@@ -102,7 +119,7 @@ TEST(CadhostProgram, BadArgumentsAreRefusedWithAReason) {
       {{"--release", "21"}, "--release takes 22 or 23"},
   };
   for (const Case& c : cases) {
-    const auto run = RunCadhost(folder.path(), {}, c.arguments);
+    const auto run = CadhostSession().Arguments(c.arguments).Run(folder);
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.errors.find(c.reason), std::string::npos) << run.errors;
     EXPECT_EQ(run.output, "");

@@ -1,7 +1,5 @@
 // The configurator's catalogue, its pressure-drop arithmetic and the export's encoding, in-process.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <string>
@@ -10,13 +8,15 @@
 #include "configurator/export_document.h"
 #include "configurator/text_codec.h"
 #include "xml/document.h"
+#include "test_common/paths.h"
+#include "test_common/temp_folder.h"
 
 namespace {
 
 using namespace configurator;
 
 const Catalogue& Sample() {
-  static const Catalogue catalogue = LoadCatalogue(SAMPLE_CATALOGUE);
+  static const Catalogue catalogue = LoadCatalogue(test_common::SamplePath("catalogue.xml"));
   return catalogue;
 }
 
@@ -90,9 +90,8 @@ TEST(ConfiguratorCatalogue, FaultyCataloguesAreRefusedNamingTheProblem) {
       {wrap("<silencer>" + Without(good, "<DpCurve><Qv>5</Qv><Dp>3</Dp></DpCurve>") + "</silencer>"), "DpCurve"},
       {wrap("<silencer>" + std::string(good).replace(good.find("<D1>100"), 7, "<D1>abc") + "</silencer>"), "D1"},
   };
-  char dir[] = "/tmp/catalogue_test.XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string path = std::string(dir) + "/catalogue.xml";
+  test_common::TempFolder folder;
+  const std::string path = folder.File("catalogue.xml");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     std::ofstream(path) << c.text;
@@ -104,8 +103,6 @@ TEST(ConfiguratorCatalogue, FaultyCataloguesAreRefusedNamingTheProblem) {
       EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
     }
   }
-  unlink(path.c_str());
-  rmdir(dir);
 }
 
 TEST(ConfiguratorExport, TextsAreWindows1252AndEscaped) {

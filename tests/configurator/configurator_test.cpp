@@ -1,24 +1,28 @@
 // The configurator program over HTTP on loopback: page, choice, export, database files and faults.
 #include <gtest/gtest.h>
 #include <qbase/qbase640.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <set>
 #include <string>
 
 #include "configurator/catalogue.h"
-#include "configurator_process.h"
 #include "configurator/database_files.h"
 #include "xml/document.h"
+#include "test_common/child_process.h"
+#include "test_common/configurator_process.h"
+#include "test_common/http_client.h"
+#include "test_common/paths.h"
+#include "test_common/temp_folder.h"
 
 namespace {
 
-using testing_web::ConfiguratorProcess;
-using testing_web::HttpGet;
-using testing_web::HttpPost;
-using testing_web::HttpResult;
+using test_common::ConfiguratorProcess;
+using test_common::HttpGet;
+using test_common::HttpPost;
+using test_common::HttpResult;
+using test_common::ProgramPath;
+using test_common::RunProgram;
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -274,9 +278,8 @@ TEST_F(ConfiguratorTest, TransportAndFormatFaults) {
 
 TEST_F(ConfiguratorTest, DatabaseFilesOpenWithTheProductDatabaseLibrary) {
   Choose("db", "BSR-315-600");
-  char dir[] = "/tmp/configurator_test.XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string ddq = std::string(dir) + "/output.ddq", qpd = std::string(dir) + "/output.qpd";
+  test_common::TempFolder folder;
+  const std::string ddq = folder.File("output.ddq"), qpd = folder.File("output.qpd");
   std::ofstream(ddq, std::ios::binary) << HttpGet(Url("/vexor/files/brondel.ddq?vxsid=db")).body;
   std::ofstream(qpd, std::ios::binary) << HttpGet(Url("/vexor/files/brondel.qpd?vxsid=db")).body;
 
@@ -288,7 +291,7 @@ TEST_F(ConfiguratorTest, DatabaseFilesOpenWithTheProductDatabaseLibrary) {
   const QBHANDLE database = qbopendatabase(ddq.c_str(), qpd.c_str(), 0);
   ASSERT_GE(database, 0) << qblasterror();
   std::set<std::string> models;
-  for (const auto& s : configurator::LoadCatalogue(SAMPLE_CATALOGUE).silencers)
+  for (const auto& s : configurator::LoadCatalogue(test_common::SamplePath("catalogue.xml")).silencers)
     models.insert(configurator::QModelKey(s.qmodelId));
   EXPECT_TRUE(models.count("BSR_ROUND"));  // written in small letters in the catalogue
   for (const std::string& key : models) {
@@ -298,34 +301,32 @@ TEST_F(ConfiguratorTest, DatabaseFilesOpenWithTheProductDatabaseLibrary) {
   }
   qbclosedatabase(database);
   ddq_releasedatabase(dictionary);
-  unlink(ddq.c_str());
-  unlink(qpd.c_str());
-  rmdir(dir);
 }
 
 TEST(ConfiguratorProgram, StartUpProblemsAreReportedAndEndTheProgram) {
-  char dir[] = "/tmp/configurator_start.XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string bad = std::string(dir) + "/bad.xml";
-  std::ofstream(bad) << "<catalogue><silencer><ID>only an id</ID></silencer></catalogue>";
-  std::string errors;
-  EXPECT_EQ(testing_web::RunProgram(CONFIGURATOR_PROGRAM, {"--port", "0", "--catalogue", bad}, &errors), 1);
-  EXPECT_TRUE(Contains(errors, bad)) << errors;
-  errors.clear();
-  EXPECT_EQ(testing_web::RunProgram(CONFIGURATOR_PROGRAM, {"--port", "0", "--catalogue", std::string(dir) + "/none.xml"}, &errors), 1);
-  EXPECT_TRUE(Contains(errors, "none.xml")) << errors;
-  EXPECT_EQ(testing_web::RunProgram(CONFIGURATOR_PROGRAM, {"--fault", "nonsense"}, nullptr), 2);
-  EXPECT_EQ(testing_web::RunProgram(CONFIGURATOR_PROGRAM, {"--port", "70000"}, nullptr), 2);
-  unlink(bad.c_str());
-  rmdir(dir);
+  test_common::TempFolder folder;
+  const std::string bad = folder.File("bad.xml");
+  test_common::WriteFile(bad, "<catalogue><silencer><ID>only an id</ID></silencer></catalogue>");
+  const std::string program = ProgramPath("configurator");
+  const test_common::ProgramRun badCatalogue = RunProgram(program, {"--port", "0", "--catalogue", bad});
+  EXPECT_EQ(badCatalogue.exitCode, 1);
+  EXPECT_TRUE(Contains(badCatalogue.errors, bad)) << badCatalogue.errors;
+  const test_common::ProgramRun noCatalogue =
+      RunProgram(program, {"--port", "0", "--catalogue", folder.File("none.xml")});
+  EXPECT_EQ(noCatalogue.exitCode, 1);
+  EXPECT_TRUE(Contains(noCatalogue.errors, "none.xml")) << noCatalogue.errors;
+  EXPECT_EQ(RunProgram(program, {"--fault", "nonsense"}).exitCode, 2);
+  EXPECT_EQ(RunProgram(program, {"--port", "70000"}).exitCode, 2);
 }
 
 TEST(ConfiguratorProgram, ATakenPortIsAStartUpErrorAndTheFirstServerKeepsAnswering) {
   ConfiguratorProcess first;
   ASSERT_GT(first.port(), 0) << first.error();
   HttpPost(first.Base() + "/control/choose", "vxsid=owner1&id=BSR-100-600");
-  std::string errors;
-  EXPECT_EQ(testing_web::RunProgram(CONFIGURATOR_PROGRAM, {"--quiet", "--port", std::to_string(first.port())}, &errors), 1);
+  const test_common::ProgramRun second =
+      RunProgram(ProgramPath("configurator"), {"--quiet", "--port", std::to_string(first.port())});
+  EXPECT_EQ(second.exitCode, 1);
+  const std::string& errors = second.errors;
   EXPECT_TRUE(Contains(errors, "127.0.0.1:" + std::to_string(first.port()))) << errors;
   EXPECT_TRUE(Contains(errors, "taken")) << errors;
   // Every later request still reaches the first server, which holds the choice.
@@ -339,9 +340,8 @@ TEST(ConfiguratorProgram, ATakenPortIsAStartUpErrorAndTheFirstServerKeepsAnsweri
 TEST(ConfiguratorProgram, DatabaseSizeAddsFillerRecordsToAReadableDatabase) {
   ConfiguratorProcess server({"--database-size", "1048576"});
   ASSERT_GT(server.port(), 0) << server.error();
-  char dir[] = "/tmp/configurator_size.XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string ddq = std::string(dir) + "/output.ddq", qpd = std::string(dir) + "/output.qpd";
+  test_common::TempFolder folder;
+  const std::string ddq = folder.File("output.ddq"), qpd = folder.File("output.qpd");
   std::ofstream(ddq, std::ios::binary) << HttpGet(server.Base() + "/vexor/files/brondel.ddq?vxsid=s1").body;
   const std::string body = HttpGet(server.Base() + "/vexor/files/brondel.qpd?vxsid=s1").body;
   EXPECT_GE(body.size(), 1048576u);
@@ -358,10 +358,7 @@ TEST(ConfiguratorProgram, DatabaseSizeAddsFillerRecordsToAReadableDatabase) {
   }
   EXPECT_EQ(qbfindrec(database, "QMD", "FILLER-000129", 0), nullptr);
   qbclosedatabase(database);
-  EXPECT_EQ(testing_web::RunProgram(CONFIGURATOR_PROGRAM, {"--database-size", "-5"}, nullptr), 2);
-  unlink(ddq.c_str());
-  unlink(qpd.c_str());
-  rmdir(dir);
+  EXPECT_EQ(RunProgram(ProgramPath("configurator"), {"--database-size", "-5"}).exitCode, 2);
 }
 
 TEST(ConfiguratorProgram, FaultsGivenAtStartApplyToEverySession) {

@@ -16,6 +16,7 @@
 #include "vexor/control.h"
 #include "vexor/model.h"
 #include "hostlink/vx_com_utils.h"
+#include "test_common/temp_folder.h"
 
 namespace {
 
@@ -78,13 +79,13 @@ TEST_F(CustomObjectFromBlock, ReplacesTheReferenceByThePartInTheSavedDrawing) {
   EXPECT_TRUE(Erased("40"));
   EXPECT_TRUE(IsEntity(id)) << "the new part is an entity of the drawing, named by its id";
 
-  const std::string saved = ::testing::TempDir() + "requests_damper_" + std::to_string(::getpid()) + ".xml";
+  test_common::TempFolder folder;
+  const std::string saved = folder.File("damper.xml");
   std::string error;
   ASSERT_TRUE(cadhost::SaveDrawing(saved, error)) << error;
   link.Uninitialize();
   ASSERT_EQ(acad::acedArxUnload(L"vexor_standin.arx"), acad::RTNORM);
   ASSERT_TRUE(cadhost::OpenDrawing(saved, error)) << error;
-  std::remove(saved.c_str());
   ASSERT_EQ(acad::acedArxLoad(kVexorModule.c_str()), acad::RTNORM);
   ASSERT_EQ(link.Initialize(), 0);
   EXPECT_TRUE(IsEntity(id));

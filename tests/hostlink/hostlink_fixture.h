@@ -17,8 +17,8 @@ namespace hostlink_test {
 using acad::AcGePoint3d;
 using acad::AcGeVector3d;
 
-// The sample office model, and a smaller one with two duct runs to place new parts against.
-inline const std::string kOfficeModel = std::string(BRONDEL_SOURCE_DIR) + "/samples/office_model.xml";
+// A small office model, and one with two duct runs to place new parts against.
+inline const std::string kOfficeModel = std::string(BRONDEL_FIXTURES_DIR) + "/vexor/office.xml";
 inline const std::string kRequestsModel = std::string(BRONDEL_FIXTURES_DIR) + "/requests/office.xml";
 
 inline const AcGePoint3d kAt{4000, 3500, 2700};

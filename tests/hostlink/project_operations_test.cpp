@@ -19,18 +19,16 @@
 #include "vexor/control.h"
 #include "vexor/model.h"
 #include "hostlink_fixture.h"
+#include "test_common/temp_folder.h"
+#include "test_common/paths.h"
 
 namespace {
 
 using namespace acad;
 using namespace hostlink_test;
 
-const std::string kDrawing = std::string(BRONDEL_SOURCE_DIR) + "/samples/office_drawing.xml";
+const std::string kDrawing = test_common::SamplePath("office_drawing.xml");
 constexpr char kTitleLine[] = "\nBrondel Vexor plugin: ";
-
-std::string TempPath(const std::string& name) {
-  return ::testing::TempDir() + "hostlink_project_" + std::to_string(::getpid()) + "_" + name;
-}
 
 // The arguments of every server call of one method, in order.
 std::vector<std::vector<std::string>> CallsOf(const std::string& method) {
@@ -225,26 +223,25 @@ TEST_F(ProjectTest, BinaryDataCrossesInChunksOf10240Bytes) {
 }
 
 TEST_F(ProjectTest, BinaryDataFromAFile) {
-  const std::string path = TempPath("data.bin");
+  test_common::TempFolder folder;
+  const std::string path = folder.File("data.bin");
   std::ofstream(path, std::ios::binary) << std::string("\x01\x02\x03", 3);
   EXPECT_EQ(link.BinVariableSetData(4, path.c_str()), 0);
   std::vector<unsigned char> stored;
   ASSERT_TRUE(vexor::GetBinVariable(4, &stored));
   EXPECT_EQ(stored, (std::vector<unsigned char>{1, 2, 3}));
 
-  const std::string empty = TempPath("empty.bin");
+  const std::string empty = folder.File("empty.bin");
   std::ofstream(empty, std::ios::binary).flush();
   cadhost::PrintCapture output;
   EXPECT_EQ(link.BinVariableSetData(4, empty.c_str()), -4);
   EXPECT_EQ(link.BinVariableSetData(4, ""), -4);
   EXPECT_EQ(link.BinVariableSetData(4, static_cast<const char*>(nullptr)), -4);
-  const std::string missing = TempPath("missing.bin");
+  const std::string missing = folder.File("missing.bin");
   EXPECT_EQ(link.BinVariableSetData(4, missing.c_str()), -6);
   EXPECT_NE(output.text().find("Failed to set bin variable data."), std::string::npos);
   EXPECT_NE(output.text().find("Can't open file " + missing), std::string::npos) << output.text();
-  EXPECT_EQ(link.BinVariableSetData(4, ::testing::TempDir().c_str()), -6) << "a folder is not a file";
-  std::remove(path.c_str());
-  std::remove(empty.c_str());
+  EXPECT_EQ(link.BinVariableSetData(4, folder.path().c_str()), -6) << "a folder is not a file";
 }
 
 TEST_F(ProjectTest, TypeDefineOfAProductClassIsLookedUpExactly) {

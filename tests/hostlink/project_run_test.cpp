@@ -2,26 +2,16 @@
 // and a probe application, and the script answers the probe's pick and the host's message boxes.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
+#include <vector>
+
+#include "test_common/cadhost_session.h"
+#include "test_common/paths.h"
+#include "test_common/temp_folder.h"
 
 namespace {
 
-std::string TempPath(const std::string& name) {
-  return ::testing::TempDir() + "hostlink_run_" + std::to_string(::getpid()) + "_" + name;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ostringstream text;
-  text << std::ifstream(path, std::ios::binary).rdbuf();
-  return text.str();
-}
+using test_common::CadhostSession;
 
 struct RunResult {
   int status = -1;
@@ -29,28 +19,24 @@ struct RunResult {
   std::string drawing;
 };
 
-RunResult RunCadhost(const std::string& script, const std::string& environment) {
-  const std::string scriptPath = TempPath("probe.scr");
-  const std::string saved = TempPath("saved.xml");
-  std::ofstream(scriptPath) << script;
-  const std::string command = "env -u VEXOR_MODEL -u VEXOR_FAULTS " + environment + " " BRONDEL_BINARY_DIR
-                              "/bin/cadhost --drawing " BRONDEL_SOURCE_DIR "/samples/office_drawing.xml"
-                              " --load " BRONDEL_BINARY_DIR "/lib/vexor_standin.arx"
-                              " --load " BRONDEL_BINARY_DIR "/tests/project_probe.arx"
-                              " --script " + scriptPath + " --save-drawing " + saved + " > " + saved + ".out 2>&1";
-  RunResult run;
-  const int status = std::system(command.c_str());
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.output = ReadFile(saved + ".out");
-  run.drawing = ReadFile(saved);
-  std::remove(scriptPath.c_str());
-  std::remove(saved.c_str());
-  std::remove((saved + ".out").c_str());
-  return run;
+// cadhost with the office drawing, the Vexor stand-in and the probe application; the drawing saved at the end.
+RunResult RunCadhost(const std::vector<std::string>& script, const std::string& faults) {
+  test_common::TempFolder folder;
+  const std::string saved = folder.File("saved.xml");
+  const test_common::ProgramRun run =
+      CadhostSession(script)
+          .Drawing(test_common::SamplePath("office_drawing.xml"))
+          .Load(test_common::LibraryPath("vexor_standin.arx"))
+          .Load(test_common::BinaryPath("tests/project_probe.arx"))
+          .SaveDrawing(saved)
+          .Environment("VEXOR_MODEL", "")
+          .Environment("VEXOR_FAULTS", faults)
+          .Run(folder);
+  return {run.exitCode, run.output + run.errors, test_common::ReadFile(saved)};
 }
 
 TEST(CadhostProjectRunTest, OperationsRunAgainstTheSampleDrawing) {
-  const RunResult run = RunCadhost("PROBEPROJECT\n1A4\nQUIT\n", "");
+  const RunResult run = RunCadhost({"PROBEPROJECT", "1A4", "QUIT"}, "");
   ASSERT_EQ(run.status, 0) << run.output;
   for (const char* line : {"probe: bound 0", "probe: part 1A4 connected to [1A3 1A5]", "probe: origin 4000.0 2000.0 2700.0",
                            "probe: extended data seen", "probe: erase 0, part and entity gone inside yes yes, after abort part 1A4, entity back"})
@@ -61,7 +47,7 @@ TEST(CadhostProjectRunTest, OperationsRunAgainstTheSampleDrawing) {
 }
 
 TEST(CadhostProjectRunTest, AMissingProjectIsShownInABoxAnsweredOnTheCommandLine) {
-  const RunResult run = RunCadhost("PROBEPROJECT\nOK\nQUIT\n", "VEXOR_FAULTS=no-project");
+  const RunResult run = RunCadhost({"PROBEPROJECT", "OK", "QUIT"}, "no-project");
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("\nBrondel Vexor plugin: Vexor project is not open. Please, open Vexor project.\n"),
             std::string::npos)

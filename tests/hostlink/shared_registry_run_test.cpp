@@ -2,44 +2,29 @@
 // (each with its own copy of the static libraries) must meet in the one COM registry of the process.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "test_common/cadhost_session.h"
+#include "test_common/paths.h"
+#include "test_common/temp_folder.h"
 
 namespace {
 
-std::string RunCommand(const std::string& command) {
-  std::string output;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-    pclose(pipe);
-  }
-  return output;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using test_common::CadhostSession;
+using test_common::LibraryPath;
 
 TEST(HostLinkInCadhost, BindsReadsAndWritesThroughTheStandIn) {
-  const std::string dir = ::testing::TempDir() + "/hostlink_cadhost_" + std::to_string(::getpid());
-  ASSERT_EQ(std::system(("mkdir -p '" + dir + "'").c_str()), 0);
-  const std::string script = dir + "/probe.scr";
-  const std::string saved = dir + "/saved.xml";
-  std::ofstream(script) << "VXPROBE\n";
-  const std::string bin = BRONDEL_BINARY_DIR;
-  const std::string output =
-      RunCommand("VEXOR_MODEL='" BRONDEL_SOURCE_DIR "/samples/office_model.xml' VEXOR_SAVE_MODEL='" + saved + "' '" + bin +
-          "/bin/cadhost' --load '" + bin + "/lib/vexor_standin.arx' --load '" + bin +
-          "/tests/hostlink_probe.arx' --script '" + script + "' 2>&1");
+  test_common::TempFolder folder;
+  const std::string saved = folder.File("saved.xml");
+  const std::string probe = test_common::BinaryPath("tests/hostlink_probe.arx");
+  const test_common::ProgramRun run = CadhostSession({"VXPROBE"})
+                                          .Load(LibraryPath("vexor_standin.arx"))
+                                          .Load(probe)
+                                          .Environment("VEXOR_MODEL", BRONDEL_FIXTURES_DIR "/vexor/office.xml")
+                                          .Environment("VEXOR_SAVE_MODEL", saved)
+                                          .Run(folder);
+  const std::string output = run.output + run.errors;
+  EXPECT_EQ(run.exitCode, 0) << output;
   EXPECT_NE(output.find("probe: version 20191001\n"), std::string::npos) << output;
   EXPECT_NE(output.find("probe: project C:\\Projects\\Office\\office.epj\n"), std::string::npos) << output;
   EXPECT_NE(output.find("probe: diameter 250\n"), std::string::npos) << output;
@@ -50,14 +35,16 @@ TEST(HostLinkInCadhost, BindsReadsAndWritesThroughTheStandIn) {
                         "probe: missing part 2\n"),
             std::string::npos)
       << output;
-  EXPECT_NE(ReadFile(saved).find("<noPrjFileAccessCheck>1</noPrjFileAccessCheck>"), std::string::npos)
+  EXPECT_NE(test_common::ReadFile(saved).find("<noPrjFileAccessCheck>1</noPrjFileAccessCheck>"), std::string::npos)
       << "the write reached the model that was saved at exit";
 
-  const std::string notRunning =
-      RunCommand("VEXOR_FAULTS=not-running '" + bin + "/bin/cadhost' --load '" + bin + "/lib/vexor_standin.arx' --load '" +
-          bin + "/tests/hostlink_probe.arx' --script '" + script + "' 2>&1");
-  EXPECT_NE(notRunning.find("probe: not bound"), std::string::npos) << notRunning;
-  std::system(("rm -rf '" + dir + "'").c_str());
+  const test_common::ProgramRun notRunning = CadhostSession({"VXPROBE"})
+                                                 .Load(LibraryPath("vexor_standin.arx"))
+                                                 .Load(probe)
+                                                 .Environment("VEXOR_FAULTS", "not-running")
+                                                 .Run(folder);
+  EXPECT_NE((notRunning.output + notRunning.errors).find("probe: not bound"), std::string::npos)
+      << notRunning.output << notRunning.errors;
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "cadhost/applications.h"
 #include "cadhost/control.h"
 #include "cadhost/names.h"
-#include "cadhost_process.h"
+#include "test_common/temp_folder.h"
 #include "platform/acad.h"
 
 namespace {
@@ -24,10 +24,10 @@ bool IsMapped(const std::string& path) {
 }
 
 TEST(Loader, MissingGeometryLibraryFreesTheDatabaseLibraryAndLoadsNoPlugin) {
-  cadhost_test::TempFolder folder;
+  test_common::TempFolder folder;
   const std::string deploy = BRONDEL_DEPLOY_DIR;
   for (const char* file : {"Brondel_Load_R22_x64.arx", "Brondel_R22_x64.arx", "Qbase640.dll"}) {
-    cadhost_test::CopyFile(deploy + "/" + file, folder.path() + "/" + file);
+    test_common::CopyFile(deploy + "/" + file, folder.path() + "/" + file);
   }
   ::setenv("PROGRAMDATA", folder.path().c_str(), 1);
 

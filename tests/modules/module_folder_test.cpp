@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "cadhost_process.h"
+#include "test_common/temp_folder.h"
 #include "modules/module_table.h"
 
 namespace {
@@ -31,10 +31,10 @@ TEST(CutAtLastSeparator, KeepsTheFolderWithoutItsSeparator) {
 }
 
 TEST(GetModuleFolder, LoadedModuleNotLoadedAndTooSmallBuffer) {
-  cadhost_test::TempFolder folder;
+  test_common::TempFolder folder;
   const std::string sub = folder.path() + "/with blank";
-  cadhost_test::MakeFolders(sub);
-  cadhost_test::CopyFile(std::string(MODULES_FIXTURE_DIR) + "/RowLibrary.dll", sub + "/FolderProbe.dll");
+  test_common::MakeFolders(sub);
+  test_common::CopyFile(std::string(MODULES_FIXTURE_DIR) + "/RowLibrary.dll", sub + "/FolderProbe.dll");
   void* handle = ::dlopen((sub + "/FolderProbe.dll").c_str(), RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(handle, nullptr);
 

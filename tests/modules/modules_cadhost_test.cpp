@@ -3,12 +3,12 @@
 
 #include <string>
 
-#include "cadhost_process.h"
+#include "test_common/cadhost_session.h"
 
 namespace {
 
-using cadhost_test::RunCadhost;
-using cadhost_test::TempFolder;
+using test_common::CadhostSession;
+using test_common::TempFolder;
 
 const std::string kDeploy = BRONDEL_DEPLOY_DIR;
 const std::string kMenuFolder = "/Brondel/Brondel Vexor plugin for AutoCAD";
@@ -18,10 +18,8 @@ bool Has(const std::string& text, const std::string& part) { return text.find(pa
 
 TEST(MainModule, RegistersOnLoadAndRemovesOnUnload) {
   TempFolder folder;
-  const auto run = RunCadhost(folder.path(),
-                              {"arx", "?", "arx", "services", "BRONSIL", "arx", "unload", "Brondel_R23_x64.arx",
-                               "bronsil", "arx", "services"},
-                              {"--load", kDeploy + "/Brondel_R23_x64.arx"});
+  const auto run = CadhostSession({"arx", "?", "arx", "services", "BRONSIL", "arx", "unload", "Brondel_R23_x64.arx",
+                               "bronsil", "arx", "services"}).Load(kDeploy + "/Brondel_R23_x64.arx").Run(folder);
   EXPECT_EQ(run.exitCode, 0);
   // The start-up line stands on a line of its own, before the first prompt.
   EXPECT_EQ(run.output.rfind(kStartupLine + "Command: ", 0), 0u) << run.output;
@@ -42,17 +40,17 @@ struct Deployment {
   // folderName: the deployment folder's name on the file system (UTF-8).
   explicit Deployment(bool withGeometryLibrary = true, const std::string& folderName = "Deploy")
       : deploy(root.path() + "/" + folderName) {
-    cadhost_test::MakeFolders(deploy);
-    cadhost_test::MakeFolders(programData);
+    test_common::MakeFolders(deploy);
+    test_common::MakeFolders(programData);
     for (const char* file : {"Brondel_Load_R22_x64.arx", "Brondel_R22_x64.arx", "Qbase640.dll", "Vivev640.dll"}) {
       if (!withGeometryLibrary && std::string(file) == "Vivev640.dll") continue;
-      cadhost_test::CopyFile(kDeploy + "/" + file, deploy + "/" + file);
+      test_common::CopyFile(kDeploy + "/" + file, deploy + "/" + file);
     }
   }
-  void MenuBesideLoader() { cadhost_test::CopyFile(kDeploy + "/BrondelVexo.cuix", deploy + "/BrondelVexo.cuix"); }
+  void MenuBesideLoader() { test_common::CopyFile(kDeploy + "/BrondelVexo.cuix", deploy + "/BrondelVexo.cuix"); }
   void MenuInProgramData() {
-    cadhost_test::MakeFolders(programData + kMenuFolder);
-    cadhost_test::CopyFile(kDeploy + "/BrondelVexo.cuix", programData + kMenuFolder + "/BrondelVexo.cuix");
+    test_common::MakeFolders(programData + kMenuFolder);
+    test_common::CopyFile(kDeploy + "/BrondelVexo.cuix", programData + kMenuFolder + "/BrondelVexo.cuix");
   }
   std::string Loader() const { return deploy + "/Brondel_Load_R22_x64.arx"; }
 };
@@ -68,8 +66,7 @@ TEST(Loader, LoadsLibrariesPluginAndTheMenuFromProgramDataFirst) {
   Deployment d;
   d.MenuInProgramData();
   d.MenuBesideLoader();
-  const auto run = RunCadhost(d.root.path(), {"arx", "menus", "bronsil", "arx", "?"}, {"--load", d.Loader()},
-                              {{"PROGRAMDATA", d.programData}});
+  const auto run = CadhostSession({"arx", "menus", "bronsil", "arx", "?"}).Load(d.Loader()).Environment("PROGRAMDATA", d.programData).Run(d.root);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.output.rfind(std::string(kLoaderLines) + "Command: ", 0), 0u) << run.output;
   // One copy, from the application-data folder; the folder beside the loader is not tried.
@@ -88,7 +85,7 @@ TEST(Loader, MenuOnlyBesideTheLoaderOrNowhere) {
     Deployment d;
     if (beside) d.MenuBesideLoader();
     const auto run =
-        RunCadhost(d.root.path(), {"arx", "menus"}, {"--load", d.Loader()}, {{"PROGRAMDATA", d.programData}});
+        CadhostSession({"arx", "menus"}).Load(d.Loader()).Environment("PROGRAMDATA", d.programData).Run(d.root);
     EXPECT_EQ(run.output.rfind(std::string(kLoaderLines), 0), 0u) << "no menu message: " << run.output;
     const std::string listing = beside ? d.deploy + "\\BrondelVexo.cuix\n" : std::string();
     EXPECT_TRUE(Has(run.output, "menus\n" + listing + "Command: ")) << run.output;
@@ -98,17 +95,15 @@ TEST(Loader, MenuOnlyBesideTheLoaderOrNowhere) {
 TEST(Loader, ProgramDataNotSetFallsBackBesideTheLoader) {
   Deployment d;
   d.MenuBesideLoader();
-  const auto run = RunCadhost(d.root.path(), {"arx", "menus"}, {"--load", d.Loader()}, {{"PROGRAMDATA", ""}});
+  const auto run = CadhostSession({"arx", "menus"}).Load(d.Loader()).Environment("PROGRAMDATA", "").Run(d.root);
   EXPECT_TRUE(Has(run.output, "menus\n" + d.deploy + "\\BrondelVexo.cuix\nCommand: ")) << run.output;
 }
 
 TEST(Loader, LoadedTwiceKeepsOneMenuAndUnloadingItKeepsTheCommand) {
   Deployment d;
   d.MenuInProgramData();
-  const auto run = RunCadhost(d.root.path(),
-                              {"arx", "unload", "Brondel_Load_R22_x64.arx", "bronsil", "arx", "load", d.Loader(),
-                               "arx", "menus", "arx", "?"},
-                              {"--load", d.Loader()}, {{"PROGRAMDATA", d.programData}});
+  const auto run = CadhostSession({"arx", "unload", "Brondel_Load_R22_x64.arx", "bronsil", "arx", "load", d.Loader(),
+                               "arx", "menus", "arx", "?"}).Load(d.Loader()).Environment("PROGRAMDATA", d.programData).Run(d.root);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_TRUE(Has(run.output, "Brondel_Load_R22_x64.arx successfully unloaded.\nCommand: bronsil\nCommand: arx"))
       << run.output;
@@ -124,25 +119,32 @@ TEST(Loader, LoadedTwiceKeepsOneMenuAndUnloadingItKeepsTheCommand) {
 
 TEST(Loader, LoadsEverythingFromAFolderWithAnAccentOrABlankInItsName) {
   for (const std::string name : {"B\xC3\xBCro", "Mein B\xC3\xBCro", "Dep loy"}) {  // "Büro", "Mein Büro"
-    SCOPED_TRACE(name);
-    Deployment d(/*withGeometryLibrary=*/true, name);
-    d.MenuBesideLoader();
-    const auto run = RunCadhost(d.root.path(), {"arx", "menus", "bronsil", "arx", "?"}, {"--load", d.Loader()},
-                                {{"PROGRAMDATA", d.programData}});
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.output.rfind(std::string(kLoaderLines) + "Command: ", 0), 0u) << run.output;
-    EXPECT_TRUE(Has(run.output, "menus\n" + d.deploy + "\\BrondelVexo.cuix\nCommand: ")) << run.output;
-    EXPECT_FALSE(Has(run.output, "Unknown command")) << run.output;
-    EXPECT_TRUE(Has(run.output, "Brondel_Load_R22_x64.arx - unlocked, MDI-aware\n"
-                                "Brondel_R22_x64.arx - unlocked, MDI-aware\n"))
-        << run.output;
+    for (bool inProgramData : {false, true}) {
+      SCOPED_TRACE(name + (inProgramData ? ", menu in the application-data folder" : ", menu beside the loader"));
+      Deployment d(/*withGeometryLibrary=*/true, name);
+      d.programData = d.root.path() + "/Gemeinsame Dat\xC3\xA9n " + name;  // "Gemeinsame Datén ..."
+      if (inProgramData) d.MenuInProgramData();
+      else d.MenuBesideLoader();
+      const auto run = CadhostSession({"arx", "menus", "bronsil", "arx", "?"})
+                           .Load(d.Loader())
+                           .Environment("PROGRAMDATA", d.programData)
+                           .Run(d.root);
+      EXPECT_EQ(run.exitCode, 0);
+      EXPECT_EQ(run.output.rfind(std::string(kLoaderLines) + "Command: ", 0), 0u) << run.output;
+      const std::string menu = inProgramData ? d.programData + "\\Brondel\\Brondel Vexor plugin for AutoCAD" : d.deploy;
+      EXPECT_TRUE(Has(run.output, "menus\n" + menu + "\\BrondelVexo.cuix\nCommand: ")) << run.output;
+      EXPECT_FALSE(Has(run.output, "Unknown command")) << run.output;
+      EXPECT_TRUE(Has(run.output, "Brondel_Load_R22_x64.arx - unlocked, MDI-aware\n"
+                                  "Brondel_R22_x64.arx - unlocked, MDI-aware\n"))
+          << run.output;
+    }
   }
 }
 
 // The ANSI code page cannot spell the folder's name: the loader is told so and loads nothing from elsewhere.
 TEST(Loader, FolderNameTheCodePageCannotHoldLoadsNothing) {
   Deployment d(/*withGeometryLibrary=*/true, "\xD0\x91\xD1\x8E\xD1\x80\xD0\xBE");  // Cyrillic "Бюро"
-  const auto run = RunCadhost(d.root.path(), {"bronsil"}, {"--load", d.Loader()}, {{"PROGRAMDATA", d.programData}});
+  const auto run = CadhostSession({"bronsil"}).Load(d.Loader()).Environment("PROGRAMDATA", d.programData).Run(d.root);
   EXPECT_EQ(run.output.rfind("Error: Cannot get modulename: Brondel_Load_R22_x64.arx\n"
                              "Error: Cannot find module handle: Brondel_Load_R22_x64.arx\n"
                              "module: Qbase640.dll\n"
@@ -157,8 +159,7 @@ TEST(Loader, FolderNameTheCodePageCannotHoldLoadsNothing) {
 
 TEST(Loader, MissingGeometryLibraryStopsTheStartUp) {
   Deployment d(/*withGeometryLibrary=*/false);
-  const auto run = RunCadhost(d.root.path(), {"bronsil", "arx", "?"}, {"--load", d.Loader()},
-                              {{"PROGRAMDATA", d.programData}});
+  const auto run = CadhostSession({"bronsil", "arx", "?"}).Load(d.Loader()).Environment("PROGRAMDATA", d.programData).Run(d.root);
   std::string upper = d.deploy;
   for (char& c : upper) c = static_cast<char>(::toupper(static_cast<unsigned char>(c)));
   EXPECT_EQ(run.output.rfind("module: Qbase640.dll\n"
@@ -175,9 +176,8 @@ TEST(Loader, MissingGeometryLibraryStopsTheStartUp) {
 
 TEST(Loader, UnderAnotherFileNameSaysItCannotFindItselfAndLoadsNothing) {
   Deployment d;
-  cadhost_test::CopyFile(d.Loader(), d.deploy + "/Renamed_Loader.arx");
-  const auto run = RunCadhost(d.root.path(), {"bronsil"}, {"--load", d.deploy + "/Renamed_Loader.arx"},
-                              {{"PROGRAMDATA", d.programData}});
+  test_common::CopyFile(d.Loader(), d.deploy + "/Renamed_Loader.arx");
+  const auto run = CadhostSession({"bronsil"}).Load(d.deploy + "/Renamed_Loader.arx").Environment("PROGRAMDATA", d.programData).Run(d.root);
   // No folder: the rows are looked for at the root of the file system, and the first one fails.
   EXPECT_EQ(run.output.rfind("Error: Cannot find module handle: Brondel_Load_R22_x64.arx\n"
                              "module: Qbase640.dll\n"

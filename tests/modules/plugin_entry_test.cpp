@@ -11,7 +11,7 @@
 #include "cadhost/control.h"
 #include "cadhost/names.h"
 #include "cadhost/registry_view.h"
-#include "cadhost_process.h"
+#include "test_common/temp_folder.h"
 #include "platform/acad.h"
 #include "platform/win.h"
 
@@ -96,9 +96,9 @@ TEST(PluginEntry, OtherMessagesAnswerZeroAndChangeNothing) {
 
 TEST(PluginEntry, UnderAnotherFileNameStartsWithoutChangingTheCurrentFolder) {
   KeepCurrentFolder keep;
-  cadhost_test::TempFolder folder;
+  test_common::TempFolder folder;
   const std::string renamed = folder.path() + "/Renamed_x64.arx";
-  cadhost_test::CopyFile(std::string(BRONDEL_DEPLOY_DIR) + "/Brondel_R23_x64.arx", renamed);
+  test_common::CopyFile(std::string(BRONDEL_DEPLOY_DIR) + "/Brondel_R23_x64.arx", renamed);
   char before[4096];
   ASSERT_NE(::getcwd(before, sizeof before), nullptr);
 
@@ -115,9 +115,9 @@ TEST(PluginEntry, UnderAnotherFileNameStartsWithoutChangingTheCurrentFolder) {
 
 TEST(PluginEntry, MissingLibraryInRowOneFreesRowZeroAndTakesEverythingBack) {
   KeepCurrentFolder keep;
-  cadhost_test::TempFolder folder;
-  cadhost_test::CopyFile(kFixtureDir + "/TableFixture.arx", folder.path() + "/TableFixture.arx");
-  cadhost_test::CopyFile(kFixtureDir + "/RowLibrary.dll", folder.path() + "/RowLibrary.dll");
+  test_common::TempFolder folder;
+  test_common::CopyFile(kFixtureDir + "/TableFixture.arx", folder.path() + "/TableFixture.arx");
+  test_common::CopyFile(kFixtureDir + "/RowLibrary.dll", folder.path() + "/RowLibrary.dll");
   TableRows rows("RowLibrary.dll;Missing.dll");
 
   cadhost::PrintCapture capture;
@@ -134,10 +134,10 @@ TEST(PluginEntry, MissingLibraryInRowOneFreesRowZeroAndTakesEverythingBack) {
 
 TEST(PluginEntry, RowsLoadAsLibrariesOrApplicationsByTheUpperCasedPath) {
   KeepCurrentFolder keep;
-  cadhost_test::TempFolder folder;
-  cadhost_test::CopyFile(kFixtureDir + "/TableFixture.arx", folder.path() + "/TableFixture.arx");
-  cadhost_test::CopyFile(kFixtureDir + "/RowLibrary.dll", folder.path() + "/RowLibrary.dll");
-  cadhost_test::CopyFile(std::string(CADHOST_FIXTURE_DIR) + "/FixtureApp.arx", folder.path() + "/Companion.Arx");
+  test_common::TempFolder folder;
+  test_common::CopyFile(kFixtureDir + "/TableFixture.arx", folder.path() + "/TableFixture.arx");
+  test_common::CopyFile(kFixtureDir + "/RowLibrary.dll", folder.path() + "/RowLibrary.dll");
+  test_common::CopyFile(std::string(CADHOST_FIXTURE_DIR) + "/FixtureApp.arx", folder.path() + "/Companion.Arx");
   TableRows rows("RowLibrary.dll;Companion.Arx");
 
   cadhost::PrintCapture capture;

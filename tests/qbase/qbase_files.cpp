@@ -1,7 +1,6 @@
 #include "qbase_files.h"
 
 #include <sqlite3.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,16 +12,7 @@
 
 namespace qbase_test {
 
-ScratchFolder::ScratchFolder() {
-  std::string pattern = std::filesystem::temp_directory_path().string() + "/qbase test \xC3\xA9t\xC3\xA9 XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-ScratchFolder::~ScratchFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
+ScratchFolder::ScratchFolder() : TempFolder("qbase test \xC3\xA9t\xC3\xA9 ") {}
 
 std::string ScratchFolder::Dictionary() {
   const std::string path = File("Silencer dictionary.ddq");
@@ -36,18 +26,6 @@ std::string ScratchFolder::Database() {
   std::string error;
   if (!std::filesystem::exists(path) && !qbase::ProductDatabase::Create(path, &error)) throw std::runtime_error(error);
   return path;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
 }
 
 std::string IntegrityCheck(const std::string& path) {

@@ -4,28 +4,21 @@
 
 #include <string>
 
+#include "test_common/temp_folder.h"
+
 namespace qbase_test {
 
-class ScratchFolder {
+class ScratchFolder : public test_common::TempFolder {
  public:
   ScratchFolder();
-  ~ScratchFolder();
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
 
   // "Silencer dictionary.ddq" and "Produkte ÄÖ.qpd", made on first use.
   std::string Dictionary();
   std::string Database();
-
- private:
-  std::string path_;
 };
 
-std::string ReadFile(const std::string& path);
-void WriteFile(const std::string& path, const std::string& bytes);
+using test_common::ReadFile;
+using test_common::WriteFile;
 
 // "ok" when SQLite finds the file sound, else its complaint.
 std::string IntegrityCheck(const std::string& path);

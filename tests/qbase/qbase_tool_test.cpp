@@ -1,7 +1,5 @@
 // The qbase program, run as a person runs it: making files, adding QModel records, listing and dumping.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -9,52 +7,15 @@
 #include "qbase/qbase640.h"
 #include "qbase_files.h"
 #include "silencer_sample.h"
+#include "test_common/child_process.h"
+#include "test_common/paths.h"
 
 namespace qbase_test {
 namespace {
 
-struct ToolRun {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Drain(int fd) {
-  std::string text;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
-  close(fd);
-  return text;
-}
-
 // Runs build/bin/qbase with these arguments (no shell in between).
-ToolRun RunTool(const std::vector<std::string>& args) {
-  const std::string program = BRONDEL_BINARY_DIR "/bin/qbase";
-  int out[2];
-  int err[2];
-  if (pipe(out) != 0 || pipe(err) != 0) return {};
-  const pid_t child = fork();
-  if (child == 0) {
-    dup2(out[1], 1);
-    dup2(err[1], 2);
-    close(out[0]);
-    close(err[0]);
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  close(out[1]);
-  close(err[1]);
-  ToolRun run;
-  run.err = Drain(err[0]);  // small outputs: reading one pipe after the other cannot block the child
-  run.out = Drain(out[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+test_common::ProgramRun RunTool(const std::vector<std::string>& args) {
+  return test_common::RunProgram(test_common::ProgramPath("qbase"), args);
 }
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -77,9 +38,9 @@ TEST_F(ToolTest, MakesFilesAndNeverOverwritesThem) {
 
   const std::string before = ReadFile(database);
   for (const char* command : {"create-dictionary", "create-database"}) {
-    const ToolRun again = RunTool({command, database});
+    const test_common::ProgramRun again = RunTool({command, database});
     EXPECT_EQ(again.exitCode, 1) << command;
-    EXPECT_TRUE(Contains(again.err, "exists")) << again.err;
+    EXPECT_TRUE(Contains(again.errors, "exists")) << again.errors;
   }
   EXPECT_EQ(ReadFile(database), before);
 }
@@ -87,15 +48,15 @@ TEST_F(ToolTest, MakesFilesAndNeverOverwritesThem) {
 TEST_F(ToolTest, AddsQModelsOnceAndListsThem) {
   const std::string dictionary = folder_.Dictionary();
   const std::string database = folder_.Database();
-  const ToolRun add = RunTool({"add-qmodel", dictionary, database, "BSA125QM1", "x'); DROP TABLE records;--"});
-  ASSERT_EQ(add.exitCode, 0) << add.err;
-  const ToolRun again = RunTool({"add-qmodel", dictionary, database, "BSA125QM1"});
+  const test_common::ProgramRun add = RunTool({"add-qmodel", dictionary, database, "BSA125QM1", "x'); DROP TABLE records;--"});
+  ASSERT_EQ(add.exitCode, 0) << add.errors;
+  const test_common::ProgramRun again = RunTool({"add-qmodel", dictionary, database, "BSA125QM1"});
   EXPECT_EQ(again.exitCode, 0);
-  EXPECT_TRUE(Contains(again.out, "there already")) << again.out;
+  EXPECT_TRUE(Contains(again.output, "there already")) << again.output;
 
-  const ToolRun list = RunTool({"list", database});
+  const test_common::ProgramRun list = RunTool({"list", database});
   EXPECT_EQ(list.exitCode, 0);
-  EXPECT_EQ(list.out, "QMD\tBSA125QM1\nQMD\tx'); DROP TABLE records;--\n");
+  EXPECT_EQ(list.output, "QMD\tBSA125QM1\nQMD\tx'); DROP TABLE records;--\n");
 
   QBHANDLE q = qbopendatabase(dictionary.c_str(), database.c_str(), 0);
   QBRECORD found = qbfindrec(q, "QMD", "BSA125QM1", 0);
@@ -120,8 +81,8 @@ TEST_F(ToolTest, DumpDecodesEveryAttributeKind) {
   }
   qbclosedatabase(q);
 
-  const ToolRun dump = RunTool({"dump", database, dictionary});
-  ASSERT_EQ(dump.exitCode, 0) << dump.err;
+  const test_common::ProgramRun dump = RunTool({"dump", database, dictionary});
+  ASSERT_EQ(dump.exitCode, 0) << dump.errors;
   const std::string expected[] = {
       "record dSilencerType BSA-1\n",
       "  1110 Shape [2]: 1; -2\n",
@@ -135,14 +96,14 @@ TEST_F(ToolTest, DumpDecodesEveryAttributeKind) {
       "record dSilencerType BSA-2\n",
       "  1652 aDpCurves [3]: A=0.01 Qv=50 Dp=5.5; A=0.02 Qv=100 Dp=11; A=0.03 Qv=150 Dp=16.5\n",
   };
-  for (const std::string& line : expected) EXPECT_TRUE(Contains(dump.out, line)) << line << "\nin:\n" << dump.out;
+  for (const std::string& line : expected) EXPECT_TRUE(Contains(dump.output, line)) << line << "\nin:\n" << dump.output;
 
   // One record, without the dictionary: the silencer layouts are still known by number.
-  const ToolRun one = RunTool({"dump", database, "dSilencerType", "BSA-2"});
-  ASSERT_EQ(one.exitCode, 0) << one.err;
-  EXPECT_FALSE(Contains(one.out, "BSA-1"));
-  EXPECT_TRUE(Contains(one.out, "  1650 [1]: Fnc=20 D1=125")) << one.out;
-  EXPECT_TRUE(Contains(one.out, "  1512 [2]: \"EU\"")) << one.out;
+  const test_common::ProgramRun one = RunTool({"dump", database, "dSilencerType", "BSA-2"});
+  ASSERT_EQ(one.exitCode, 0) << one.errors;
+  EXPECT_FALSE(Contains(one.output, "BSA-1"));
+  EXPECT_TRUE(Contains(one.output, "  1650 [1]: Fnc=20 D1=125")) << one.output;
+  EXPECT_TRUE(Contains(one.output, "  1512 [2]: \"EU\"")) << one.output;
 }
 
 TEST_F(ToolTest, BadUseAndBadFilesAreReported) {
@@ -160,9 +121,9 @@ TEST_F(ToolTest, BadUseAndBadFilesAreReported) {
       {{"add-qmodel", folder_.File("missing.ddq"), folder_.Database(), "K"}, 1},
   };
   for (const Case& c : cases) {
-    const ToolRun run = RunTool(c.args);
+    const test_common::ProgramRun run = RunTool(c.args);
     EXPECT_EQ(run.exitCode, c.exitCode) << (c.args.empty() ? "(none)" : c.args[0]);
-    EXPECT_FALSE(run.err.empty());
+    EXPECT_FALSE(run.errors.empty());
   }
 }
 

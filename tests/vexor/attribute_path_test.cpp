@@ -6,7 +6,7 @@
 
 namespace {
 
-const std::string kOffice = std::string(BRONDEL_SOURCE_DIR) + "/samples/office_model.xml";
+const std::string kOffice = std::string(BRONDEL_FIXTURES_DIR) + "/vexor/office.xml";
 
 TEST(AttributePath, Reads) {
   const vexor::Model model = vexor::LoadModelFile(kOffice);

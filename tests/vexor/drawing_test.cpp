@@ -1,13 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
+#include <stdlib.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "cadhost/control.h"
@@ -18,6 +13,9 @@
 #include "platform/acad/database.h"
 #include "platform/acad/docman.h"
 #include "platform/acad/registry.h"
+#include "test_common/cadhost_session.h"
+#include "test_common/paths.h"
+#include "test_common/temp_folder.h"
 #include "vexor/control.h"
 #include "vexor/model.h"
 
@@ -25,18 +23,9 @@ namespace {
 
 using namespace acad;
 
-const std::string kSample = std::string(BRONDEL_SOURCE_DIR) + "/samples/office_drawing.xml";
-const std::wstring kModule = L"" BRONDEL_BINARY_DIR "/lib/vexor_standin.arx";
-
-std::string TempPath(const std::string& name) {
-  return ::testing::TempDir() + "vexor_drawing_" + std::to_string(::getpid()) + "_" + name;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ostringstream text;
-  text << std::ifstream(path, std::ios::binary).rdbuf();
-  return text.str();
-}
+const std::string kSample = test_common::SamplePath("office_drawing.xml");
+const std::string kModulePath = test_common::LibraryPath("vexor_standin.arx");
+const std::wstring kModule(kModulePath.begin(), kModulePath.end());
 
 ErrorStatus Find(const wchar_t* handle, AcDbObjectId& id) {
   return acdbWorkingDatabase()->getObjectId(id, false, AcDbHandle(handle));
@@ -133,26 +122,24 @@ TEST_F(LoadedModuleTest, VexosilxInsertsAKnownProductAndRefusesAnUnknownOne) {
 // The whole road through the host program: open the sample drawing, insert a silencer with the queued answers
 // of a script, save the drawing; the saved file carries the new part in the model and as an entity.
 TEST(CadhostRunTest, ScriptInsertsASilencerAndTheSavedDrawingHasIt) {
-  const std::string script = TempPath("insert.scr");
-  const std::string saved = TempPath("saved.xml");
-  std::ofstream(script) << "VEXOSILX\nSIL-250-900\nBRON1\n1A3\nQUIT\n";
-  const std::string command = "env -u VEXOR_MODEL " BRONDEL_BINARY_DIR "/bin/cadhost --drawing " + kSample +
-                              " --load " BRONDEL_BINARY_DIR "/lib/vexor_standin.arx --script " + script +
-                              " --save-drawing " + saved + " > " + saved + ".out 2>&1";
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(saved + ".out");
-  const std::string output = ReadFile(saved + ".out");
+  test_common::TempFolder folder;
+  const std::string saved = folder.File("saved.xml");
+  const test_common::ProgramRun run = test_common::CadhostSession({"VEXOSILX", "SIL-250-900", "BRON1", "1A3", "QUIT"})
+                                          .Drawing(kSample)
+                                          .Load(kModulePath)
+                                          .SaveDrawing(saved)
+                                          .Environment("VEXOR_MODEL", "")
+                                          .Run(folder);
+  const std::string output = run.output + run.errors;
+  ASSERT_EQ(run.exitCode, 0) << output;
   EXPECT_NE(output.find("Vexor: silencer 2B1 of product SIL-250-900 (user code BRON1, dSilencerType) inserted at "
                         "1000 2000 2700, connected to 1A3."),
             std::string::npos)
       << output;
-  const std::string drawing = ReadFile(saved);
+  const std::string drawing = test_common::ReadFile(saved);
   EXPECT_NE(drawing.find("<Custom handle=\"2B1\" layer=\"0\" class=\"VexorPart\" />"), std::string::npos) << drawing;
   EXPECT_NE(drawing.find("<Part id=\"2B1\">"), std::string::npos);
   EXPECT_NE(drawing.find("<Line handle=\"12\""), std::string::npos) << "the rest of the drawing is kept";
-  std::remove(script.c_str());
-  std::remove(saved.c_str());
-  std::remove((saved + ".out").c_str());
 }
 
 }  // namespace

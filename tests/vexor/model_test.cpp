@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <string>
 
+#include "test_common/paths.h"
+#include "test_common/temp_folder.h"
 #include "vexor/model.h"
 
 namespace {
 
-const std::string kOffice = std::string(BRONDEL_SOURCE_DIR) + "/samples/office_model.xml";
+const std::string kOffice = std::string(BRONDEL_FIXTURES_DIR) + "/vexor/office.xml";
 
 TEST(VexorModel, LoadsTheFixtureWithPartsSystemsAndProducts) {
   const vexor::Model model = vexor::LoadModelFile(kOffice);
@@ -29,10 +31,30 @@ TEST(VexorModel, WritingAndReadingBackGivesTheSameModel) {
   EXPECT_EQ(vexor::WriteModel(again), written);
   EXPECT_EQ(again.parts.size(), model.parts.size());
 
-  const std::string path = ::testing::TempDir() + "/vexor_model_roundtrip.xml";
+  test_common::TempFolder folder;
+  const std::string path = folder.File("roundtrip.xml");
   vexor::SaveModelFile(model, path);
   EXPECT_EQ(vexor::WriteModel(vexor::LoadModelFile(path)), written);
-  std::remove(path.c_str());
+}
+
+// The model file's example in docs/vexor.md is what a reader copies: it must load as it stands.
+TEST(VexorModel, TheDocumentedExampleLoads) {
+  const std::string page = test_common::ReadFile(test_common::SourcePath("docs/vexor.md"));
+  const std::size_t section = page.find("## The model file");
+  ASSERT_NE(section, std::string::npos);
+  const std::size_t start = page.find("```xml\n", section);
+  ASSERT_NE(start, std::string::npos);
+  const std::size_t end = page.find("```", start + 7);
+  ASSERT_NE(end, std::string::npos);
+  const std::string example = page.substr(start + 7, end - start - 7);
+  try {
+    const vexor::Model model = vexor::ParseModel(example);
+    EXPECT_EQ(model.parts.size(), 3u);
+    ASSERT_NE(model.FindPart("1A3"), nullptr);
+    EXPECT_EQ(model.FindPart("1A3")->node.TextAt("System/Name"), "Supply air");
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << "the example is refused: " << e.what() << "\n" << example;
+  }
 }
 
 TEST(VexorModel, BadModelsGiveAClearErrorNamingTheFault) {

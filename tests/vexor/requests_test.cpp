@@ -11,10 +11,11 @@
 #include "qbase/silencer_dictionary.h"
 #include "vexor/attribute_path.h"
 #include "vexor/requests.h"
+#include "test_common/temp_folder.h"
 
 namespace {
 
-const std::string kOffice = std::string(BRONDEL_SOURCE_DIR) + "/samples/office_model.xml";
+const std::string kOffice = std::string(BRONDEL_FIXTURES_DIR) + "/vexor/office.xml";
 
 std::string Read(const vexor::Model& model, const std::string& id, const std::string& path) {
   std::string value, error;
@@ -121,8 +122,7 @@ TEST_F(VexorRequests, MoveShiftsPositions) {
 class ProductData : public VexorRequests {
  protected:
   void SetUp() override {
-    folder = ::testing::TempDir() + "/vexor_product_data_" + std::to_string(::getpid());
-    ASSERT_EQ(std::system(("rm -rf '" + folder + "' && mkdir -p '" + folder + "'").c_str()), 0);
+    folder = scratch.path();
     dictionary = folder + "/silencers.ddq";
     database = folder + "/brondel & co.qpd";
     ASSERT_TRUE(qbase::CreateSilencerDictionary(dictionary, &error)) << error;
@@ -140,7 +140,6 @@ class ProductData : public VexorRequests {
     qbclosedatabase(db);
     ddq_releasedatabase(ddq);
   }
-  void TearDown() override { std::system(("rm -rf '" + folder + "'").c_str()); }
 
   std::string Add(const std::string& userCode, const std::string& familyKey, const std::string& qpdClass,
                   const std::string& file) {
@@ -153,6 +152,7 @@ class ProductData : public VexorRequests {
     return at == std::string::npos ? text : text.replace(at, 1, "&amp;");
   }
 
+  test_common::TempFolder scratch;
   std::string folder, dictionary, database;
   std::function<bool(int)> noVariables = [](int) { return false; };
 };

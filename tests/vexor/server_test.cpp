@@ -12,7 +12,7 @@ using vexor_com::IVexor200805;
 using vexor_com::IVexor201011;
 using vexor_com::IVexorCalculation;
 
-const std::string kOffice = std::string(BRONDEL_SOURCE_DIR) + "/samples/office_model.xml";
+const std::string kOffice = std::string(BRONDEL_FIXTURES_DIR) + "/vexor/office.xml";
 
 // A BSTR for one call.
 class Text {

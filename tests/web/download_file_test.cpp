@@ -12,15 +12,17 @@
 #include <string>
 
 #include "cadhost/control.h"
-#include "configurator_process.h"
 #include "web/web_access.h"
 #include "xml/document.h"
+#include "test_common/temp_folder.h"
+#include "test_common/configurator_process.h"
+#include "test_common/http_client.h"
 
 namespace {
 
-using testing_web::ConfiguratorProcess;
-using testing_web::HttpGet;
-using testing_web::HttpPost;
+using test_common::ConfiguratorProcess;
+using test_common::HttpGet;
+using test_common::HttpPost;
 
 std::string Read(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -50,15 +52,11 @@ class DownloadFileTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_GT(server_->port(), 0) << server_->error();
     setenv("BRONDEL_INET_CONNECTED", "1", 1);
-    char pattern[] = "/tmp/download_file_test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
   }
   void TearDown() override {
     HttpPost(server_->Base() + "/control/reset", "");
     unsetenv("BRONDEL_INET_CONNECTED");
     unsetenv("BRONDEL_INET_RECEIVE_TIMEOUT_MS");
-    std::system(("chmod -R u+w '" + dir_ + "'; rm -rf '" + dir_ + "'").c_str());
   }
   static std::string Url(const std::string& path) { return server_->Base() + path; }
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
@@ -69,7 +67,8 @@ class DownloadFileTest : public ::testing::Test {
   static void Fault(const std::string& form) { ASSERT_EQ(HttpPost(Url("/control/fault"), form).status, 200); }
 
   static ConfiguratorProcess* server_;
-  std::string dir_;
+  test_common::TempFolder folder_;
+  const std::string dir_ = folder_.path();
   cadhost::PrintCapture printed_;
 };
 ConfiguratorProcess* DownloadFileTest::server_ = nullptr;

@@ -13,6 +13,7 @@
 
 #include "cadhost/control.h"
 #include "web/web_access.h"
+#include "test_common/temp_folder.h"
 
 namespace {
 
@@ -35,14 +36,9 @@ void Write(const std::string& path, const std::string& text, mode_t mode = 0644)
 
 class FolderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/folder_and_browser_test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::system(("chmod -R u+w '" + dir_ + "'; rm -rf '" + dir_ + "'").c_str()); }
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-  std::string dir_;
+  test_common::TempFolder folder_;
+  const std::string dir_ = folder_.path();
 };
 
 TEST_F(FolderTest, RemovesNestedFoldersAndReadOnlyFilesButNothingOutside) {

@@ -20,7 +20,7 @@
 #include <string>
 #include <thread>
 
-#include "configurator_process.h"
+#include "test_common/http_client.h"
 
 namespace {
 
@@ -94,7 +94,7 @@ Form FindChooseForm(const std::string& page, const std::string& id) {
 }
 
 bool Choose(const std::string& pageAddress, const std::string& id) {
-  const testing_web::HttpResult page = testing_web::HttpGet(pageAddress);
+  const test_common::HttpResult page = test_common::HttpGet(pageAddress);
   if (page.status != 200) {
     std::fprintf(stderr, "browser stand-in: the page %s gave HTTP %ld\n", pageAddress.c_str(), page.status);
     return false;
@@ -109,7 +109,7 @@ bool Choose(const std::string& pageAddress, const std::string& id) {
   const std::string origin = pageAddress.substr(0, pageAddress.find('/', hostStart == std::string::npos ? 0 : hostStart + 3));
   std::string body;
   for (const auto& [name, value] : form.fields) body += (body.empty() ? "" : "&") + Encode(name) + "=" + Encode(value);
-  const testing_web::HttpResult chosen = testing_web::HttpPost(origin + form.action, body);
+  const test_common::HttpResult chosen = test_common::HttpPost(origin + form.action, body);
   if (chosen.status != 200) {
     std::fprintf(stderr, "browser stand-in: the choice gave HTTP %ld: %s\n", chosen.status, chosen.body.c_str());
     return false;

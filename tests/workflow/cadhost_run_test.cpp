@@ -7,16 +7,17 @@
 #include <sstream>
 #include <string>
 
-#include "cadhost_process.h"
-#include "configurator_process.h"
+#include "test_common/cadhost_session.h"
+#include "test_common/configurator_process.h"
+#include "test_common/http_client.h"
+#include "test_common/paths.h"
 
 namespace {
 
-using cadhost_test::CadhostRun;
-using cadhost_test::RunCadhost;
-using cadhost_test::TempFolder;
-using testing_web::ConfiguratorProcess;
-using testing_web::HttpPost;
+using test_common::CadhostSession;
+using test_common::TempFolder;
+using test_common::ConfiguratorProcess;
+using test_common::HttpPost;
 
 // The MD5 digest of "123", the session identifier of tick count 123.
 constexpr char kSessionId[] = "202CB962AC59075B964B07152D234B70";
@@ -34,21 +35,23 @@ class WorkflowInCadhost : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_GT(server.port(), 0) << server.error(); }
 
-  CadhostRun Run(const std::vector<std::string>& script, bool withUsage, const std::string& usageFaults = "") {
+  test_common::ProgramRun Run(const std::vector<std::string>& script, bool withUsage, const std::string& usageFaults = "") {
     const std::string bin = BRONDEL_BINARY_DIR;
-    std::vector<std::string> arguments = {"--drawing", SAMPLE_DRAWING, "--load", bin + "/lib/vexor_standin.arx"};
+    std::vector<std::string> arguments = {"--drawing", test_common::SamplePath("office_drawing.xml"), "--load", bin + "/lib/vexor_standin.arx"};
     if (withUsage) {
       arguments.push_back("--load");
       arguments.push_back(bin + "/lib/usage_standin.arx");
     }
     arguments.push_back("--load");
     arguments.push_back(bin + "/tests/workflow_probe.arx");
-    return RunCadhost(folder.path(), script, arguments,
-                      {{"WORKFLOW_PROBE_TICKS", "123"},
-                       {"WORKFLOW_PROBE_CONFIGURATOR", server.Base() + "/vexor"},
-                       {"USAGE_CALL_LOG", usageLog()},
-                       {"USAGE_FAULTS", usageFaults},
-                       {"TMPDIR", folder.path()}});
+    return CadhostSession(script)
+        .Arguments(arguments)
+        .Environment({{"WORKFLOW_PROBE_TICKS", "123"},
+                      {"WORKFLOW_PROBE_CONFIGURATOR", server.Base() + "/vexor"},
+                      {"USAGE_CALL_LOG", usageLog()},
+                      {"USAGE_FAULTS", usageFaults},
+                      {"TMPDIR", folder.path()}})
+        .Run(folder);
   }
   std::string usageLog() const { return folder.path() + "/usage.txt"; }
 
@@ -60,7 +63,7 @@ TEST_F(WorkflowInCadhost, SessionDuctAndResults) {
   ASSERT_EQ(HttpPost(server.Base() + "/control/choose", std::string("vxsid=") + kSessionId + "&id=BSR-315-600").status,
             200);
   // A wall line first (asked again), then the transition, which leads to the round outdoor-air duct.
-  const CadhostRun run = Run({"WFPROBE", "10", "1B1", "QUIT"}, true);
+  const test_common::ProgramRun run = Run({"WFPROBE", "10", "1B1", "QUIT"}, true);
   EXPECT_EQ(run.exitCode, 0) << run.errors;
   const std::string& out = run.output;
   EXPECT_TRUE(Contains(out, std::string("probe: Initialize 0, session ") + kSessionId + ", work folder " +
@@ -80,8 +83,8 @@ TEST_F(WorkflowInCadhost, SessionDuctAndResults) {
 }
 
 TEST_F(WorkflowInCadhost, HostNotRunningSaysSoOnce) {
-  const CadhostRun run = RunCadhost(folder.path(), {"WFPROBE", "QUIT"},
-                                    {"--load", std::string(BRONDEL_BINARY_DIR) + "/tests/workflow_probe.arx"});
+  const test_common::ProgramRun run =
+      CadhostSession({"WFPROBE", "QUIT"}).Load(std::string(BRONDEL_BINARY_DIR) + "/tests/workflow_probe.arx").Run(folder);
   EXPECT_EQ(run.exitCode, 0) << run.errors;
   const std::string line = "Brondel Vexor plugin: Can not start application, Vexor is not loaded.";
   const std::size_t first = run.output.find(line);
@@ -91,7 +94,7 @@ TEST_F(WorkflowInCadhost, HostNotRunningSaysSoOnce) {
 }
 
 TEST_F(WorkflowInCadhost, UsageReporterFailingAtTheStartEndsTheCommand) {
-  const CadhostRun run = Run({"WFPROBE", "QUIT"}, true, "StartSession");
+  const test_common::ProgramRun run = Run({"WFPROBE", "QUIT"}, true, "StartSession");
   EXPECT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_FALSE(Contains(run.output, "probe: Initialize")) << "Initialize did not return: " << run.output;
   EXPECT_FALSE(Contains(run.output, "Select a duct")) << run.output;

@@ -12,18 +12,20 @@
 #include <string>
 #include <vector>
 
-#include "cadhost_process.h"
-#include "configurator_process.h"
+#include "test_common/cadhost_session.h"
+#include "test_common/configurator_process.h"
+#include "test_common/http_client.h"
+#include "test_common/paths.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using cadhost_test::CadhostRun;
-using cadhost_test::TempFolder;
-using testing_web::ConfiguratorProcess;
+using test_common::CadhostSession;
+using test_common::TempFolder;
+using test_common::ConfiguratorProcess;
 
 const std::string kDeploy = BRONDEL_DEPLOY_DIR;
-const std::string kDrawing = std::string(BRONDEL_SOURCE_DIR) + "/samples/office_drawing.xml";
+const std::string kDrawing = test_common::SamplePath("office_drawing.xml");
 const std::string kTitle = "Brondel Vexor plugin";
 // What the host prints for a command that is refused or not known; never expected in these runs.
 const std::string kRefused = "The main window is disabled";
@@ -62,13 +64,13 @@ struct Deployment {
   std::string saved = root.path() + "/after.xml";
 
   explicit Deployment(bool withBrowser = true, const std::string& pluginFrom = kDeploy + "/Brondel_R23_x64.arx") {
-    cadhost_test::MakeFolders(deploy);
-    cadhost_test::MakeFolders(temp);
-    cadhost_test::CopyFile(pluginFrom, deploy + "/Brondel_R23_x64.arx");
+    test_common::MakeFolders(deploy);
+    test_common::MakeFolders(temp);
+    test_common::CopyFile(pluginFrom, deploy + "/Brondel_R23_x64.arx");
     for (const char* file : {"Qbase640.dll", "Vivev640.dll"})
-      cadhost_test::CopyFile(kDeploy + "/" + file, deploy + "/" + file);
-    cadhost_test::CopyFile(std::string(BRONDEL_SOURCE_DIR) + "/src/browser/Please_wait.html", deploy + "/Please_wait.html");
-    if (withBrowser) cadhost_test::CopyFile(BROWSER_STANDIN, deploy + "/ProductBrowser_x64.exe");
+      test_common::CopyFile(kDeploy + "/" + file, deploy + "/" + file);
+    test_common::CopyFile(std::string(BRONDEL_SOURCE_DIR) + "/src/browser/Please_wait.html", deploy + "/Please_wait.html");
+    if (withBrowser) test_common::CopyFile(BROWSER_STANDIN, deploy + "/ProductBrowser_x64.exe");
   }
   bool BrowserStarted() const { return fs::exists(record); }
   // The browser's one argument, its command line.
@@ -88,7 +90,7 @@ class CommandFlow : public ::testing::Test {
     server_ = new ConfiguratorProcess();
     // The drawing as cadhost saves it when nothing was done: what every aborted run must leave.
     Deployment untouched;
-    CadhostRun run = cadhost_test::RunCadhost(untouched.root.path(), {"QUIT"}, Arguments(untouched));
+    test_common::ProgramRun run = CadhostSession({"QUIT"}).Arguments(Arguments(untouched)).Run(untouched.root);
     baseline_ = new std::string(ReadAll(untouched.saved));
   }
   static void TearDownTestSuite() {
@@ -107,7 +109,7 @@ class CommandFlow : public ::testing::Test {
   static std::string Base() { return server_->Base() + "/vexor"; }
 
   // Runs the script; then `arx ?` shows that the host takes commands again (its main window is enabled).
-  static CadhostRun Run(const Deployment& d, std::vector<std::string> script,
+  static test_common::ProgramRun Run(const Deployment& d, std::vector<std::string> script,
                         std::map<std::string, std::string> environment = {}) {
     script.push_back("arx");
     script.push_back("?");
@@ -115,11 +117,11 @@ class CommandFlow : public ::testing::Test {
     environment.emplace("BRONDEL_CONFIGURATOR_URL", Base());
     environment.emplace("BROWSER_STANDIN_RECORD", d.record);
     environment.emplace("TMPDIR", d.temp);
-    return cadhost_test::RunCadhost(d.root.path(), script, Arguments(d), environment);
+    return CadhostSession(script).Arguments(Arguments(d)).Environment(environment).Run(d.root);
   }
 
   // The run ended early: drawing and project as before, no work folder left, the host usable again.
-  static void ExpectNothingChanged(const Deployment& d, const CadhostRun& run) {
+  static void ExpectNothingChanged(const Deployment& d, const test_common::ProgramRun& run) {
     EXPECT_EQ(0, run.exitCode) << run.errors;
     EXPECT_EQ(*baseline_, ReadAll(d.saved)) << "the drawing or the project changed";
     EXPECT_TRUE(d.TempFolderEmpty()) << "a temporary work folder was left";
@@ -137,7 +139,7 @@ const std::regex kSessionId("vxsid=([0-9a-f]{32})");
 
 TEST_F(CommandFlow, ChosenSilencerIsImportedRegisteredAndPlaced) {
   Deployment d;
-  const CadhostRun run = Run(d, {"BronSIL", "1A3", "press 1", "1A3"},
+  const test_common::ProgramRun run = Run(d, {"BronSIL", "1A3", "press 1", "1A3"},
                              {{"BROWSER_STANDIN_CHOOSE", "BSR-250-600"}, {"BROWSER_STANDIN_EXIT", "1"}});
   EXPECT_EQ(0, run.exitCode) << run.errors;
   std::smatch session;
@@ -158,7 +160,7 @@ TEST_F(CommandFlow, ChosenSilencerIsImportedRegisteredAndPlaced) {
 
 TEST_F(CommandFlow, RectangularDuctAddressAndCancelEndsSilently) {
   Deployment d;
-  const CadhostRun run = Run(d, {"BronSIL", "2B0"}, {{"BROWSER_STANDIN_EXIT", "0"}});
+  const test_common::ProgramRun run = Run(d, {"BronSIL", "2B0"}, {{"BROWSER_STANDIN_EXIT", "0"}});
   std::smatch session;
   const std::string line = d.BrowserCommandLine();
   ASSERT_TRUE(std::regex_search(line, session, kSessionId)) << line;
@@ -186,7 +188,7 @@ TEST_F(CommandFlow, BrowserEndsOtherThanExportChangeNothing) {
     Deployment d;
     std::map<std::string, std::string> environment = {{"BROWSER_STANDIN_EXIT", c.exit}};
     if (c.choose != nullptr) environment.emplace("BROWSER_STANDIN_CHOOSE", c.choose);
-    const CadhostRun run = Run(d, {"BronSIL", "1A3"}, environment);
+    const test_common::ProgramRun run = Run(d, {"BronSIL", "1A3"}, environment);
     EXPECT_TRUE(d.BrowserStarted());
     ExpectNothingChanged(d, run);
     const std::string printed = CommandOutput(run.output);
@@ -198,7 +200,7 @@ TEST_F(CommandFlow, BrowserEndsOtherThanExportChangeNothing) {
 
 TEST_F(CommandFlow, MissingBrowserProgramIsNamedWithItsFullPath) {
   Deployment d(false);
-  const CadhostRun run = Run(d, {"BronSIL", "1A3"});
+  const test_common::ProgramRun run = Run(d, {"BronSIL", "1A3"});
   ExpectNothingChanged(d, run);
   EXPECT_EQ(1u, Count(CommandOutput(run.output),
                       "\n" + kTitle + ": Can not execute " + d.deploy + "/ProductBrowser_x64.exe.\n"))
@@ -210,7 +212,7 @@ TEST_F(CommandFlow, FailedExportDownloadShowsItsMessageThenTheBox) {
   ConfiguratorProcess cutting({"--fault", "cut@export"});
   ASSERT_GT(cutting.port(), 0) << cutting.error();
   Deployment d;
-  const CadhostRun run = Run(d, {"BronSIL", "1A3", "OK"},
+  const test_common::ProgramRun run = Run(d, {"BronSIL", "1A3", "OK"},
                              {{"BROWSER_STANDIN_EXIT", "1"}, {"BROWSER_STANDIN_CHOOSE", "BSR-250-600"},
                               {"BRONDEL_CONFIGURATOR_URL", cutting.Base() + "/vexor"}});
   ExpectNothingChanged(d, run);
@@ -224,7 +226,7 @@ TEST_F(CommandFlow, FailedExportDownloadShowsItsMessageThenTheBox) {
 
 TEST_F(CommandFlow, ExportWithoutAChoiceShowsTheNoProductBox) {
   Deployment d;
-  const CadhostRun run = Run(d, {"BronSIL", "1A3", "OK"}, {{"BROWSER_STANDIN_EXIT", "1"}});
+  const test_common::ProgramRun run = Run(d, {"BronSIL", "1A3", "OK"}, {{"BROWSER_STANDIN_EXIT", "1"}});
   ExpectNothingChanged(d, run);
   const std::string printed = CommandOutput(run.output);
   EXPECT_TRUE(Has(printed, "** " + kTitle + " (error")) << printed;
@@ -233,7 +235,7 @@ TEST_F(CommandFlow, ExportWithoutAChoiceShowsTheNoProductBox) {
 
 TEST_F(CommandFlow, EscapeAtTheDuctPromptEndsWithoutTheBrowser) {
   Deployment d;
-  const CadhostRun run = Run(d, {"BronSIL", "^C"}, {{"BROWSER_STANDIN_EXIT", "1"}});
+  const test_common::ProgramRun run = Run(d, {"BronSIL", "^C"}, {{"BROWSER_STANDIN_EXIT", "1"}});
   EXPECT_FALSE(d.BrowserStarted());
   ExpectNothingChanged(d, run);
   EXPECT_FALSE(Has(CommandOutput(run.output), kTitle)) << run.output;
@@ -243,7 +245,7 @@ TEST_F(CommandFlow, AnAddressSettingThatIsNotHttpEndsBeforeAnything) {
   for (const char* value : {"ftp://127.0.0.1/vexor", "127.0.0.1:8790/vexor", "http://host/vexor?x=1"}) {
     SCOPED_TRACE(value);
     Deployment d;
-    const CadhostRun run = Run(d, {"BronSIL"}, {{"BRONDEL_CONFIGURATOR_URL", value}, {"BROWSER_STANDIN_EXIT", "1"}});
+    const test_common::ProgramRun run = Run(d, {"BronSIL"}, {{"BRONDEL_CONFIGURATOR_URL", value}, {"BROWSER_STANDIN_EXIT", "1"}});
     EXPECT_FALSE(d.BrowserStarted());
     ExpectNothingChanged(d, run);
     EXPECT_TRUE(Has(CommandOutput(run.output), "\n" + kTitle + ": The configurator address \"" + value + "\""))
@@ -259,9 +261,9 @@ TEST_F(CommandFlow, TitleOfAPluginWithoutAVersion) {
   const std::size_t at = module.find(marker);
   ASSERT_NE(std::string::npos, at);
   module.replace(at, marker.size(), std::string(marker.size(), 'x'));
-  cadhost_test::WriteFile(patched.path() + "/Brondel_R23_x64.arx", module);
+  test_common::WriteFile(patched.path() + "/Brondel_R23_x64.arx", module);
   Deployment d(true, patched.path() + "/Brondel_R23_x64.arx");
-  const CadhostRun run = Run(d, {"BronSIL", "1A3"}, {{"BROWSER_STANDIN_EXIT", "0"}});
+  const test_common::ProgramRun run = Run(d, {"BronSIL", "1A3"}, {{"BROWSER_STANDIN_EXIT", "0"}});
   const std::string line = d.BrowserCommandLine();
   EXPECT_EQ("\"" + kTitle + " \"", line.substr(line.rfind(" \"") + 1)) << line;
   ExpectNothingChanged(d, run);

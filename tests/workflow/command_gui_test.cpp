@@ -13,8 +13,10 @@
 #include <string>
 #include <thread>
 
-#include "cadhost_process.h"
-#include "configurator_process.h"
+#include "test_common/cadhost_session.h"
+#include "test_common/paths.h"
+#include "test_common/configurator_process.h"
+#include "test_common/http_client.h"
 #include "x_display_tools.h"
 
 namespace {
@@ -48,31 +50,35 @@ std::optional<std::string> BrowserSession(const std::string& program) {
 }
 
 bool ConfiguratorHoldsAChoice(const std::string& base, const std::string& session) {
-  return testing_web::HttpGet(base + "/vexor/export/" + session + ".xml").body.find("<device>") != std::string::npos;
+  return test_common::HttpGet(base + "/vexor/export/" + session + ".xml").body.find("<device>") != std::string::npos;
 }
 
 TEST(CommandWithTheProductBrowser, ChooseOnThePageAndExport) {
   ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
-  testing_web::ConfiguratorProcess server;
+  test_common::ConfiguratorProcess server;
   ASSERT_GT(server.port(), 0) << server.error();
 
-  cadhost_test::TempFolder root;
+  test_common::TempFolder root;
   const std::string deploy = root.path() + "/deploy";
-  cadhost_test::MakeFolders(deploy);
-  cadhost_test::MakeFolders(root.path() + "/tmp");
+  test_common::MakeFolders(deploy);
+  test_common::MakeFolders(root.path() + "/tmp");
   for (const char* file : {"Brondel_R23_x64.arx", "Qbase640.dll", "Vivev640.dll", "ProductBrowser_x64.exe", "Please_wait.html"})
-    cadhost_test::CopyFile(kDeploy + "/" + file, deploy + "/" + file);
+    test_common::CopyFile(kDeploy + "/" + file, deploy + "/" + file);
   fs::permissions(deploy + "/ProductBrowser_x64.exe", fs::perms::owner_exec, fs::perm_options::add);
   const std::string saved = root.path() + "/after.xml";
 
-  cadhost_test::CadhostRun run;
+  test_common::ProgramRun run;
   std::thread host([&] {
-    run = cadhost_test::RunCadhost(
-        root.path(), {"BronSIL", "1A3", "press 1", "1A3", "QUIT"},
-        {"--drawing", std::string(BRONDEL_SOURCE_DIR) + "/samples/office_drawing.xml", "--load", VEXOR_STANDIN_MODULE,
-         "--load", deploy + "/Brondel_R23_x64.arx", "--save-drawing", saved},
-        {{"BRONDEL_CONFIGURATOR_URL", server.Base() + "/vexor"}, {"TMPDIR", root.path() + "/tmp"},
-         {"XDG_CACHE_HOME", root.path() + "/cache"}, {"XDG_DATA_HOME", root.path() + "/data"}});
+    run = test_common::CadhostSession({"BronSIL", "1A3", "press 1", "1A3", "QUIT"})
+              .Drawing(test_common::SamplePath("office_drawing.xml"))
+              .Load(VEXOR_STANDIN_MODULE)
+              .Load(deploy + "/Brondel_R23_x64.arx")
+              .SaveDrawing(saved)
+              .Environment({{"BRONDEL_CONFIGURATOR_URL", server.Base() + "/vexor"},
+                            {"TMPDIR", root.path() + "/tmp"},
+                            {"XDG_CACHE_HOME", root.path() + "/cache"},
+                            {"XDG_DATA_HOME", root.path() + "/data"}})
+              .Run(root);
   });
 
   const std::optional<unsigned long> window = browser_test::FindWindowByTitle(kTitle, kWindowTimeout);

@@ -5,14 +5,15 @@
 #include <fstream>
 #include <memory>
 
-#include "configurator_process.h"
+#include "test_common/configurator_process.h"
+#include "test_common/http_client.h"
 #include "platform/acad/host.h"
 #include "workflow_fixture.h"
 
 namespace {
 
-using testing_web::ConfiguratorProcess;
-using testing_web::HttpPost;
+using test_common::ConfiguratorProcess;
+using test_common::HttpPost;
 
 constexpr char kNoProduct[] = "\nBrondel Vexor plugin: Can not find product data in output.xml";
 constexpr char kLocalData[] = "Brondel Vexor plugin: Local data used.\n";
@@ -144,6 +145,13 @@ TEST_F(ResultsTest, WithoutAnAddressTheFileInTheWorkFolderIsRead) {
   EXPECT_EQ(conn->GetResultsFromConfigurator(nullptr), 0);
   EXPECT_EQ(conn->deviceElement.FirstChildElement("ID").GetText(), "LOCAL-1") << "the root's name is not examined";
   EXPECT_EQ(output->text(), "") << "a temporary folder's file is not \"local data\"";
+
+  // A session document without a root element to replace: the XML layer's complaint, -2.
+  conn->sessionDocument.Clear();
+  output->clear();
+  EXPECT_EQ(conn->GetResultsFromConfigurator(nullptr), -2);
+  EXPECT_EQ(output->text().rfind("Brondel Vexor plugin: Can't parse xml data ", 0), 0u) << output->text();
+  EXPECT_EQ(output->text().substr(output->text().size() - 2), ".\n") << output->text();
 }
 
 TEST_F(ResultsTest, DownloadFailureEndsWithItsMessage) {

@@ -257,6 +257,7 @@ BOOL FlushFileBuffers(HANDLE file) {
 }
 
 BOOL CloseHandle(HANDLE handle) {
+  // A file first writes out what it holds: a failure then is the close's result, the handle goes all the same.
   if (File* f = FindFile(handle)) {
     const DWORD error = f->Close();
     posix::CloseObject(handle, posix::KernelObject::Kind::kFile);

@@ -59,6 +59,8 @@ std::string FindEntry(const std::string& folder, const std::string& part) {
 
 bool SameNameIgnoringCase(const std::string& utf8First, const std::string& utf8Second) {
   if (utf8First == utf8Second) return true;
+  // A letter and its other case take as many bytes in UTF-8 for every letter the code page holds.
+  if (utf8First.size() != utf8Second.size()) return false;
   const std::wstring first = WideFromUtf8(utf8First), second = WideFromUtf8(utf8Second);
   if (first.size() != second.size()) return false;
   for (std::size_t i = 0; i < first.size(); ++i) {

@@ -9,7 +9,8 @@
 #include <cerrno>
 #include <string>
 
-#include "ansi_file_name.h"
+#include "platform/posix/errno_error.h"
+#include "platform/posix/posix_path.h"
 #include "child_process_wake.h"
 #include "fault_points.h"
 #include "kernel_object.h"
@@ -107,7 +108,7 @@ BOOL CreateProcessA(const char* applicationName, char* commandLine, void* /*proc
   const std::string program = applicationName != nullptr ? std::string(applicationName) : FirstWord(commandLine);
   if (program.empty()) return Fail(ERROR_INVALID_PARAMETER);
   if (faults::ShouldFail(faults::Call::CreateProcessA)) return Fail(ERROR_FILE_NOT_FOUND);
-  const std::string programPath = posix::FileSystemPathOfAnsi(program.c_str());
+  const std::string programPath = posix::PosixPathOfAnsi(program.c_str());
   struct stat st {};
   if (::stat(programPath.c_str(), &st) != 0) return Fail(ERROR_FILE_NOT_FOUND);
   if (S_ISDIR(st.st_mode) || ::access(programPath.c_str(), X_OK) != 0) return Fail(ERROR_ACCESS_DENIED);
@@ -121,7 +122,7 @@ BOOL CreateProcessA(const char* applicationName, char* commandLine, void* /*proc
   posix_spawn_file_actions_init(&actions);
   std::string folder;
   if (currentDirectory != nullptr && *currentDirectory != '\0') {
-    folder = posix::FileSystemPathOfAnsi(currentDirectory);
+    folder = posix::PosixPathOfAnsi(currentDirectory);
     struct stat folderInfo {};
     if (::stat(folder.c_str(), &folderInfo) != 0 || !S_ISDIR(folderInfo.st_mode)) {
       posix_spawn_file_actions_destroy(&actions);

@@ -8,7 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "ansi_file_name.h"
+#include "platform/posix/errno_error.h"
+#include "platform/posix/posix_path.h"
 #include "fault_points.h"
 #include "platform/posix/errno_error.h"
 #include "platform/win/error.h"
@@ -52,7 +53,7 @@ UINT GetTempFileNameA(const char* path, const char* prefix, UINT unique, char* b
     if ((number & 0xFFFFu) == 0) number = 1;
     const std::string name = TempName(path, prefix, number);
     if (name.size() >= MAX_PATH) return FailName(ERROR_BUFFER_OVERFLOW);
-    const std::string fileSystemPath = posix::FileSystemPathOfAnsi(name.c_str());
+    const std::string fileSystemPath = posix::PosixPathOfAnsi(name.c_str());
     const int fd = ::open(fileSystemPath.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
     if (fd >= 0) {
       ::close(fd);
@@ -74,7 +75,7 @@ BOOL CreateDirectoryA(const char* path, void* security) {
     SetLastError(ERROR_ACCESS_DENIED);
     return 0;
   }
-  const std::string fileSystemPath = posix::FileSystemPathOfAnsi(path);
+  const std::string fileSystemPath = posix::PosixPathOfAnsi(path);
   if (::mkdir(fileSystemPath.c_str(), 0777) == 0) return 1;
   SetLastError(errno == EEXIST ? ERROR_ALREADY_EXISTS
                : errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND
@@ -88,7 +89,7 @@ int _access(const char* path, int mode) {
     return -1;
   }
   const int posixMode = mode == 0 ? F_OK : ((mode & 2) ? W_OK : 0) | ((mode & 4) ? R_OK : 0);
-  const std::string fileSystemPath = posix::FileSystemPathOfAnsi(path);
+  const std::string fileSystemPath = posix::PosixPathOfAnsi(path);
   if (fileSystemPath.empty()) {
     errno = ENOENT;
     return -1;

@@ -64,7 +64,15 @@ int main(int argc, char** argv) {
     std::cerr << "cadhost: cannot open the drawing: " << error << "\n";
     return 2;
   }
-  for (const std::string& module : options.loads) cadhost::LoadApplication(module);
+  // The script is written for the applications it was given; without one of them it does not run.
+  for (const std::string& module : options.loads) {
+    if (!cadhost::LoadApplication(module)) {
+      std::cerr << "cadhost: cannot load the application \"" << module << "\"\n";
+      cadhost::UnloadAllApplications();
+      std::fflush(stdout);
+      return 2;
+    }
+  }
 
   cadhost::RunCommandLine();
   int status = 0;

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <thread>
 
+#include "test_common/child_process.h"
+
 extern char** environ;
 
 namespace browser_test {
@@ -58,45 +60,10 @@ std::optional<int> WaitFor(pid_t pid, std::chrono::milliseconds timeout) {
 std::string ProductBrowserPath() { return std::string(BRONDEL_BINARY_DIR) + "/deploy/ProductBrowser_x64.exe"; }
 
 std::optional<std::string> RunTool(const std::vector<std::string>& argv, std::chrono::seconds timeout) {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-  std::vector<std::string> args = argv;
-  std::vector<char*> argp = Pointers(args);
-  pid_t pid = -1;
-  const int spawned = posix_spawnp(&pid, argp[0], &actions, nullptr, argp.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
-  if (spawned != 0) {
-    close(fds[0]);
-    return std::nullopt;
-  }
-  // The tools used here write little; read it all, then wait.
-  fcntl(fds[0], F_SETFL, O_NONBLOCK);
-  std::string output;
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  std::optional<int> status;
-  for (;;) {
-    char buffer[4096];
-    ssize_t got;
-    while ((got = read(fds[0], buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<size_t>(got));
-    status = WaitFor(pid, std::chrono::milliseconds(0));
-    if (status || std::chrono::steady_clock::now() >= deadline) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  char buffer[4096];
-  ssize_t got;
-  while ((got = read(fds[0], buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<size_t>(got));
-  close(fds[0]);
-  if (!status) {
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    return std::nullopt;
-  }
-  if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) return std::nullopt;
-  return output;
+  const test_common::ProgramRun run =
+      test_common::RunProgram(argv.at(0), std::vector<std::string>(argv.begin() + 1, argv.end()), {}, timeout);
+  if (run.exitCode != 0) return std::nullopt;
+  return run.output;
 }
 
 PrivateXServer::PrivateXServer() {

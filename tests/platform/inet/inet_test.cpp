@@ -12,14 +12,15 @@
 #include <string>
 #include <thread>
 
-#include "configurator_process.h"
 #include "platform/inet.h"
+#include "test_common/configurator_process.h"
+#include "test_common/http_client.h"
 
 namespace {
 
 using namespace inet;
-using testing_web::ConfiguratorProcess;
-using testing_web::HttpPost;
+using test_common::ConfiguratorProcess;
+using test_common::HttpPost;
 
 // An httplib server on a free loopback port, served from its own thread.
 class LocalServer {

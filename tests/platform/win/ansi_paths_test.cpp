@@ -13,6 +13,7 @@
 #include "platform/posix/library_loading.h"
 #include "platform/posix/posix_path.h"
 #include "platform/win/current_directory.h"
+#include "platform/win/environment.h"
 #include "platform/win/error.h"
 #include "platform/win/files.h"
 #include "platform/win/folders.h"
@@ -112,6 +113,22 @@ TEST_F(AnsiPathsTest, TemporaryFolderInTheCodePageOrAFailure) {
   EXPECT_EQ(GetLastError(), ERROR_NO_UNICODE_TRANSLATION);
   if (saved) setenv("TMPDIR", keep.c_str(), 1);
   else unsetenv("TMPDIR");
+}
+
+TEST(AnsiEnvironment, ValuesComeInTheCodePageWithQuestionMarksForWhatItLacks) {
+  struct Case {
+    std::string utf8, ansi;
+  } cases[] = {{"C:\\Gemeinsame Dat\xC3\xA9n", "C:\\Gemeinsame Dat\xE9n"}, {kForeignFolder, "????"}, {"", ""}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(setenv("ANSI_PATHS_TEST_VALUE", c.utf8.c_str(), 1), 0);
+    char buffer[64] = "untouched";
+    const DWORD length = GetEnvironmentVariableA("ANSI_PATHS_TEST_VALUE", buffer, sizeof buffer);
+    EXPECT_EQ(std::string(buffer, length), c.ansi) << c.utf8;
+    EXPECT_EQ(GetEnvironmentVariableA("ANSI_PATHS_TEST_VALUE", nullptr, 0), c.ansi.size() + 1) << "the size needed";
+  }
+  unsetenv("ANSI_PATHS_TEST_VALUE");
+  EXPECT_EQ(GetEnvironmentVariableA("ANSI_PATHS_TEST_VALUE", nullptr, 0), 0u);
+  EXPECT_EQ(GetLastError(), ERROR_ENVVAR_NOT_FOUND);
 }
 
 TEST_F(AnsiPathsTest, LibrariesLoadFromAnAccentedFolderAndTellTheirPathInTheCodePage) {

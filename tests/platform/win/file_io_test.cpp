@@ -2,6 +2,8 @@
 // written data that is held and written out later arriving whole and in order.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -109,6 +111,24 @@ TEST_F(FileIoTest, AppendingWritesGoToTheEndAndFlushCommits) {
   ASSERT_TRUE(FlushFileBuffers(h));
   EXPECT_EQ(Contents(file), "start\nline\n") << "on disk after the flush, handle still open";
   ASSERT_TRUE(CloseHandle(h));
+}
+
+// A program that ends without closing its files loses none of what it wrote, as on the platform.
+TEST_F(FileIoTest, WrittenDataReachesTheFileWhenTheProcessEndsWithoutClosingIt) {
+  const std::string file = Path("unclosed.txt");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    HANDLE h = Open(file, GENERIC_WRITE, CREATE_ALWAYS);
+    DWORD done = 0;
+    const bool written = h != INVALID_HANDLE_VALUE && WriteFile(h, "kept", 4, &done, nullptr);
+    std::exit(written ? 0 : 1);  // the normal end of a program, without CloseHandle
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(Contents(file), "kept");
 }
 
 TEST_F(FileIoTest, StaleHandlesAreRefused) {

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/win.h"
+#include "test_common/temp_folder.h"
 
 namespace {
 
@@ -19,12 +20,6 @@ using namespace win;
 
 class WinFilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/win_files_test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::system(("chmod -R u+w '" + dir_ + "' && rm -rf '" + dir_ + "'").c_str()); }
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
   static void Write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
   static std::string Read(const std::string& path) {
@@ -33,7 +28,8 @@ class WinFilesTest : public ::testing::Test {
     s << in.rdbuf();
     return s.str();
   }
-  std::string dir_;
+  test_common::TempFolder folder_;
+  const std::string dir_ = folder_.path();
 };
 
 TEST_F(WinFilesTest, CreateAlwaysTruncatesAndNoSharingKeepsOthersOut) {

@@ -1,15 +1,15 @@
 // Windows-style paths found on the file system without regard to case.
 #include <gtest/gtest.h>
 
-#include "cadhost_process.h"
 #include "platform/posix/posix_path.h"
+#include "test_common/temp_folder.h"
 
 namespace {
 
 TEST(PosixPath, FindsExistingPartsWithoutRegardToCaseAndKeepsTheRest) {
-  cadhost_test::TempFolder folder;
-  cadhost_test::MakeFolders(folder.path() + "/Deploy/Sub");
-  cadhost_test::WriteFile(folder.path() + "/Deploy/Sub/Qbase640.dll", "x");
+  test_common::TempFolder folder;
+  test_common::MakeFolders(folder.path() + "/Deploy/Sub");
+  test_common::WriteFile(folder.path() + "/Deploy/Sub/Qbase640.dll", "x");
   const std::string& base = folder.path();
   struct Case {
     std::string given;

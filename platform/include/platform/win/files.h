@@ -73,8 +73,8 @@ DWORD GetFileSize(HANDLE file, DWORD* high);
 BOOL FlushFileBuffers(HANDLE file);
 
 // Closes a handle of this port: a file, a process or a thread (a find handle is closed with its own call, see
-// FindClose); closing a process handle does not end the process. Closing a file
-// first writes what is held for it: when that fails the handle is closed all the same and FALSE returned
+// FindClose). Closing a process handle does not end the process. Closing a file first writes what is held
+// for it: when that fails the handle is closed all the same and FALSE returned
 // with the error (ERROR_DISK_FULL, ...), so a caller that checks the result never takes a cut file as whole.
 BOOL CloseHandle(HANDLE handle);
 

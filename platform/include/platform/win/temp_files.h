@@ -1,5 +1,5 @@
 // Temporary files and folders, and the C runtime's existence check. Paths are ANSI (Windows-1252) texts
-// found as PosixPathOf finds them ('\\' or '/', any letter case). Every call that fails sets the thread's
+// found as files.h says ('\\' or '/', any letter case). Every call that fails sets the thread's
 // last error (_access sets errno instead, as the C runtime does).
 #pragma once
 

@@ -15,6 +15,9 @@ inline constexpr char kDatabaseFileName[] = "brondel.qpd";
 struct DatabaseFiles {
   std::string dictionaryPath;
   std::string databasePath;
+  // Served instead of those under the faults noclass and noqmodel.
+  std::string dictionaryWithoutClassPath;
+  std::string databaseWithoutQModelPath;
 };
 
 // Writes both files into `folder` (replacing earlier ones). With fillerBytes, the database also gets filler

@@ -15,6 +15,8 @@ enum class FaultKind {
   kMalformed,  // export is cut in the middle of an element: not well-formed
   kNested,     // the devices sit in a <products> element below the root instead of directly under it
   kEmpty,      // the export holds no element at all: only the XML declaration and a comment
+  kNoClass,    // the dictionary served lacks the silencer record class (target ddq)
+  kNoQModel,   // the database served holds no QModel record (target qpd)
   kLarge,      // export padded with a comment to about `value` bytes
   kHttp500,    // status 500 with an HTML body
   kCut,        // the full length is announced, half is sent, then the connection is closed

@@ -1,0 +1,18 @@
+// Plain HTTP requests through libcurl, independent of the Internet port under test.
+#pragma once
+
+#include <string>
+
+namespace test_common {
+
+struct HttpResult {
+  long status = 0;   // 0 when no response came
+  std::string body;
+  int curlCode = 0;  // CURLE_OK (0) when the transfer completed
+};
+
+HttpResult HttpGet(const std::string& url);
+// form is x-www-form-urlencoded; accept, when given, is sent as the Accept header.
+HttpResult HttpPost(const std::string& url, const std::string& form, const std::string& accept = "");
+
+}  // namespace test_common
