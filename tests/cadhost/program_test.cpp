@@ -14,8 +14,10 @@ const std::string kFixtureApp = std::string(CADHOST_FIXTURE_DIR) + "/FixtureApp.
 
 TEST(CadhostProgram, ScriptTranscriptIsExactlyWhatWasPrinted) {
   TempFolder folder;
-  const auto run = CadhostSession({"frage", "y", "2", "1,2,3", "hi there", "_frage", "ASKALL", "^C", "nosuch", "^C", "",
-                               "QUIT", "frage"}).Load(kFixtureApp).Run(folder);
+  const auto run = CadhostSession({"frage", "y", "2", "1,2,3", "hi there", "_frage", "ASKALL", "^C", "nosuch",
+                                   "^C", "", "QUIT", "frage"})
+      .Load(kFixtureApp)
+      .Run(folder);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.output,
             "fixture: message 1\n"
@@ -88,7 +90,9 @@ TEST(CadhostProgram, ABadModuleAtStartEndsTheProgramBeforeTheScript) {
 
 TEST(CadhostProgram, ABadModuleLoadedByTheScriptIsReportedAndTheSessionGoesOn) {
   TempFolder folder;
-  const auto run = CadhostSession({"arx", "load", folder.path() + "/Missing.arx", "arx", "?"}).Load(kFixtureApp).Run(folder);
+  const auto run = CadhostSession({"arx", "load", folder.path() + "/Missing.arx", "arx", "?"})
+      .Load(kFixtureApp)
+      .Run(folder);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_NE(run.output.find("cannot load \"" + folder.path() + "/Missing.arx\""), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("\nFixtureApp.arx - unlocked\n"), std::string::npos) << run.output;
@@ -97,7 +101,9 @@ TEST(CadhostProgram, ABadModuleLoadedByTheScriptIsReportedAndTheSessionGoesOn) {
 TEST(CadhostProgram, ArxListsAndUnloadsApplications) {
   TempFolder folder;
   const auto run = CadhostSession({"arx", "c", "arx", "u", "FixtureApp.arx", "arx", "commands", "frage", "arx", "u",
-                               "FixtureApp.arx"}).Load(kFixtureApp).Run(folder);
+                                   "FixtureApp.arx"})
+      .Load(kFixtureApp)
+      .Run(folder);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_NE(run.output.find("FIXTURE_CMDS: AskAll (Frage)\nACAD: ARX (ARX)\nACAD: QUIT (QUIT)\n"), std::string::npos)
       << run.output;

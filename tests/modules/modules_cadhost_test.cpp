@@ -19,7 +19,9 @@ bool Has(const std::string& text, const std::string& part) { return text.find(pa
 TEST(MainModule, RegistersOnLoadAndRemovesOnUnload) {
   TempFolder folder;
   const auto run = CadhostSession({"arx", "?", "arx", "services", "BRONSIL", "arx", "unload", "Brondel_R23_x64.arx",
-                               "bronsil", "arx", "services"}).Load(kDeploy + "/Brondel_R23_x64.arx").Run(folder);
+                                   "bronsil", "arx", "services"})
+      .Load(kDeploy + "/Brondel_R23_x64.arx")
+      .Run(folder);
   EXPECT_EQ(run.exitCode, 0);
   // The start-up line stands on a line of its own, before the first prompt.
   EXPECT_EQ(run.output.rfind(kStartupLine + "Command: ", 0), 0u) << run.output;
@@ -67,7 +69,10 @@ TEST(Loader, LoadsLibrariesPluginAndTheMenuFromProgramDataFirst) {
   Deployment d;
   d.MenuInProgramData();
   d.MenuBesideLoader();
-  const auto run = CadhostSession({"arx", "menus", "bronsil", "arx", "?"}).Load(d.Loader()).Environment("PROGRAMDATA", d.programData).Run(d.root);
+  const auto run = CadhostSession({"arx", "menus", "bronsil", "arx", "?"})
+      .Load(d.Loader())
+      .Environment("PROGRAMDATA", d.programData)
+      .Run(d.root);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.output.rfind(std::string(kLoaderLines) + "Command: ", 0), 0u) << run.output;
   // One copy, from the application-data folder; the folder beside the loader is not tried.
@@ -104,7 +109,10 @@ TEST(Loader, LoadedTwiceKeepsOneMenuAndUnloadingItKeepsTheCommand) {
   Deployment d;
   d.MenuInProgramData();
   const auto run = CadhostSession({"arx", "unload", "Brondel_Load_R22_x64.arx", "bronsil", "arx", "load", d.Loader(),
-                               "arx", "menus", "arx", "?"}).Load(d.Loader()).Environment("PROGRAMDATA", d.programData).Run(d.root);
+                                   "arx", "menus", "arx", "?"})
+      .Load(d.Loader())
+      .Environment("PROGRAMDATA", d.programData)
+      .Run(d.root);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_TRUE(Has(run.output, "Brondel_Load_R22_x64.arx successfully unloaded.\nCommand: bronsil\n"
                               "\nBrondel Vexor plugin: Can not start application, Vexor is not loaded.\nCommand: arx"))
@@ -161,7 +169,10 @@ TEST(Loader, FolderNameTheCodePageCannotHoldLoadsNothing) {
 
 TEST(Loader, MissingGeometryLibraryStopsTheStartUp) {
   Deployment d(/*withGeometryLibrary=*/false);
-  const auto run = CadhostSession({"bronsil", "arx", "?"}).Load(d.Loader()).Environment("PROGRAMDATA", d.programData).Run(d.root);
+  const auto run = CadhostSession({"bronsil", "arx", "?"})
+      .Load(d.Loader())
+      .Environment("PROGRAMDATA", d.programData)
+      .Run(d.root);
   std::string upper = d.deploy;
   for (char& c : upper) c = static_cast<char>(::toupper(static_cast<unsigned char>(c)));
   EXPECT_EQ(run.output.rfind("module: Qbase640.dll\n"
@@ -179,7 +190,10 @@ TEST(Loader, MissingGeometryLibraryStopsTheStartUp) {
 TEST(Loader, UnderAnotherFileNameSaysItCannotFindItselfAndLoadsNothing) {
   Deployment d;
   test_common::CopyFile(d.Loader(), d.deploy + "/Renamed_Loader.arx");
-  const auto run = CadhostSession({"bronsil"}).Load(d.deploy + "/Renamed_Loader.arx").Environment("PROGRAMDATA", d.programData).Run(d.root);
+  const auto run = CadhostSession({"bronsil"})
+      .Load(d.deploy + "/Renamed_Loader.arx")
+      .Environment("PROGRAMDATA", d.programData)
+      .Run(d.root);
   // No folder: the rows are looked for at the root of the file system, and the first one fails.
   EXPECT_EQ(run.output.rfind("Error: Cannot find module handle: Brondel_Load_R22_x64.arx\n"
                              "module: Qbase640.dll\n"

@@ -24,8 +24,8 @@ struct ProgramRun {
   std::string startError;  // why it did not start, "" when it did
 };
 
-// A program named without a slash is looked up in PATH. Input comes from /dev/null. The child runs in a process group of its own, so that a kill also ends what it
-// started itself.
+// A program named without a slash is looked up in PATH. Input comes from /dev/null. The child runs in a
+// process group of its own, so that a kill also ends what it started itself.
 class ChildProcess {
  public:
   // captureErrors false: the child writes its standard error to the test's own.
