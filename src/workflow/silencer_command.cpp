@@ -2,6 +2,7 @@
 #include <string>
 
 #include "command_texts.h"
+#include "plugin_resources.h"
 #include "product_names.h"
 #include "configurator_address.h"
 #include "document_transaction.h"
@@ -44,6 +45,9 @@ int RunSilencerSteps(VxConn& conn, const std::string& baseAddress) {
 }  // namespace
 
 void BronSilencer() {
+  // The dialog templates announce themselves from an object of their own; naming the table here keeps that
+  // object, and so its announcement, in every module that has the command.
+  static_cast<void>(plugin_resources::Table());
   // A bad address setting ends the command before anything is touched.
   std::string baseAddress, problem;
   if (!GetConfiguratorBaseAddress(&baseAddress, &problem)) {
