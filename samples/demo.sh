@@ -35,6 +35,7 @@ products() {
 }
 
 step "1. The configurator (the supplier's web server) on loopback"
+: > "$WORK/configurator.out"
 "$BIN/configurator" --port 0 --quiet --catalogue "$SRC/samples/catalogue.xml" > "$WORK/configurator.out" 2>&1 &
 CONFIGURATOR_PID=$!
 base=""
@@ -73,8 +74,8 @@ cat > "$WORK/run_command.sh" <<EOF
   > "$OUT/transcript.txt" 2>&1
 echo \$? > "$WORK/cadhost.status"
 EOF
-# Under Xvfb: wait for the browser's window, take the page's first Choose button with the keyboard (the
-# focus starts in the page), take a screenshot, then press Export as the designer would.
+# Under Xvfb: wait for the browser's window, click the page's first Choose button, take a screenshot, then
+# press Export as the designer would.
 cat > "$WORK/designer.sh" <<EOF
 #!/usr/bin/env bash
 win=""
@@ -85,8 +86,8 @@ for _ in \$(seq 1 300); do
 done
 [ -n "\$win" ] || exit 1
 sleep 5   # the configurator page replaces the waiting page
-xdotool windowactivate --sync "\$win" 2>/dev/null || true
-xdotool key --window "\$win" Tab sleep 0.3 key --window "\$win" space
+# The first row's Choose button (the page as it stands for duct 1A3 before a choice), clicked as you would.
+xdotool mousemove --sync --window "\$win" 138 206 click 1
 sleep 2
 import -window root "$OUT/product_browser.png" 2>/dev/null || true
 h=\$(xdotool getwindowgeometry --shell "\$win" | sed -n 's/^HEIGHT=//p')
