@@ -83,12 +83,11 @@ TEST(CommandWithTheProductBrowser, ChooseOnThePageAndExport) {
   std::optional<std::string> session = BrowserSession(deploy + "/ProductBrowser_x64.exe");
   bool chosen = false;
   if (window && session) {
-    // The focus starts in the page: Tab reaches the first Choose button, the space bar presses it. The page
-    // may still be loading; the designer tries again until the configurator has the choice.
+    // The first row's Choose button on the page for duct 1A3 before a choice. The page may still be loading;
+    // the designer clicks again until the configurator has the choice.
     const auto deadline = std::chrono::steady_clock::now() + kChoiceTimeout;
     while (!chosen && std::chrono::steady_clock::now() < deadline) {
-      browser_test::PressKey(*window, "Tab");
-      browser_test::PressKey(*window, "space");
+      browser_test::ClickAt(*window, 138, 206);
       for (int look = 0; look < 20 && !chosen; ++look) {
         chosen = ConfiguratorHoldsAChoice(server.Base(), *session);
         if (!chosen) std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -103,7 +102,8 @@ TEST(CommandWithTheProductBrowser, ChooseOnThePageAndExport) {
   ASSERT_TRUE(session.has_value()) << "no product browser process";
   EXPECT_TRUE(chosen) << "the configurator got no choice from the page";
   EXPECT_EQ(0, run.exitCode) << run.errors;
-  EXPECT_NE(std::string::npos, run.output.find("VEXOSILX")) << run.output;
+  EXPECT_NE(std::string::npos, run.output.find("of product BSR-250-600 (user code BRON3, dSilencerType) inserted"))
+      << run.output;
   const std::string drawing = ReadAll(saved);
   const std::string before = ReadAll(std::string(BRONDEL_SOURCE_DIR) + "/samples/office_drawing.xml");
   std::size_t silencersBefore = 0, silencersAfter = 0;
