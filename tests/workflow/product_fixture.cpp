@@ -7,12 +7,12 @@
 #include "vexor/control.h"
 #include "vexor/model.h"
 
-testing_web::ConfiguratorProcess* ProductTest::server_ = nullptr;
+test_common::ConfiguratorProcess* ProductTest::server_ = nullptr;
 
 void ProductTest::SetUpTestSuite() {
   WorkflowTest::SetUpTestSuite();
   if (server_ == nullptr)
-    server_ = new testing_web::ConfiguratorProcess(
+    server_ = new test_common::ConfiguratorProcess(
         {"--catalogue", std::string(BRONDEL_FIXTURES_DIR) + "/workflow/import_catalogue.xml"});
 }
 
@@ -32,7 +32,7 @@ void ProductTest::SetUp() {
 void ProductTest::TearDown() {
   conn.reset();
   qbfault_clear();
-  testing_web::HttpPost(server_->Base() + "/control/reset", "");
+  test_common::HttpPost(server_->Base() + "/control/reset", "");
   cadhost::RefuseQueuedInput(0);
   cadhost::ForgetQueuedTexts();
   WorkflowTest::TearDown();
@@ -43,7 +43,7 @@ std::string ProductTest::FileUrl(const std::string& name) const {
 }
 
 void ProductTest::Fault(const std::string& form) const {
-  ASSERT_EQ(testing_web::HttpPost(server_->Base() + "/control/fault", "vxsid=" + conn->sessionId + "&" + form).status,
+  ASSERT_EQ(test_common::HttpPost(server_->Base() + "/control/fault", "vxsid=" + conn->sessionId + "&" + form).status,
             200)
       << form;
 }

@@ -10,7 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "configurator_process.h"
+#include "test_common/configurator_process.h"
+#include "test_common/http_client.h"
 #include "workflow_fixture.h"
 
 class ProductTest : public WorkflowTest {
@@ -32,7 +33,7 @@ class ProductTest : public WorkflowTest {
   static void SetProjectUserCodes(const std::vector<std::string>& codes);
 
   std::unique_ptr<VxConn> conn;
-  static testing_web::ConfiguratorProcess* server_;
+  static test_common::ConfiguratorProcess* server_;
 };
 
 // A device element: the default one below with changes, element name -> XML of that element (all its
