@@ -131,7 +131,7 @@ void VexoComSrvImpl::LogCall(int result, const char* format, ...) {
 }
 
 // Each wrapper: -1 at once when unbound; BSTRs made just before the call and freed right after it; outputs
-// assigned only when the COM call succeeded; -2 for a failed COM call; then the call's log line.
+// assigned only when the COM call succeeded; -2 for a failed COM call; then the call's log line (EndCall).
 
 int VexoComSrvImpl::getPartAtt(const char* partId, const char* path, std::string& value) {
   if (!app200805) return -1;
@@ -144,12 +144,8 @@ int VexoComSrvImpl::getPartAtt(const char* partId, const char* path, std::string
     result = -2;
   else
     TakeText(out, value);
-  if (Logging()) {
-    const std::string error = result != 0 ? getLastError() : std::string();
-    LogCall(result, "%s:('%s', '%s', '%s')=%d %s", "VexoComSrvImpl::getPartAtt", Safe(partId), Safe(path),
-            value.c_str(), result, error.c_str());
-  }
-  return result;
+  return EndCall(result, "%s:('%s', '%s', '%s')=%d %s", "VexoComSrvImpl::getPartAtt", Safe(partId), Safe(path),
+                 value.c_str());
 }
 
 int VexoComSrvImpl::getPartAttPoint(const char* partId, const char* path, double& x, double& y, double& z) {
@@ -163,12 +159,8 @@ int VexoComSrvImpl::getPartAttPoint(const char* partId, const char* path, double
     result = -2;
   else
     x = px, y = py, z = pz;
-  if (Logging()) {
-    const std::string error = result != 0 ? getLastError() : std::string();
-    LogCall(result, "%s:('%s', '%s', %f, %f, %f)=%d %s\n", "VexoComSrvImpl::getPartAttPoint", Safe(partId),
-            Safe(path), x, y, z, result, error.c_str());
-  }
-  return result;
+  return EndCall(result, "%s:('%s', '%s', %f, %f, %f)=%d %s\n", "VexoComSrvImpl::getPartAttPoint", Safe(partId),
+                 Safe(path), x, y, z);
 }
 
 int VexoComSrvImpl::getPartAttDouble(const char* partId, const char* path, double& value) {
@@ -182,12 +174,8 @@ int VexoComSrvImpl::getPartAttDouble(const char* partId, const char* path, doubl
     result = -2;
   else
     value = out;
-  if (Logging()) {
-    const std::string error = result != 0 ? getLastError() : std::string();
-    LogCall(result, "%s:('%s', '%s', %f)=%d %s\n", "VexoComSrvImpl::getPartAttDouble", Safe(partId), Safe(path),
-            value, result, error.c_str());
-  }
-  return result;
+  return EndCall(result, "%s:('%s', '%s', %f)=%d %s\n", "VexoComSrvImpl::getPartAttDouble", Safe(partId), Safe(path),
+                 value);
 }
 
 int VexoComSrvImpl::setPartAtt(const char* partId, const char* path, const char* value) {
@@ -197,12 +185,8 @@ int VexoComSrvImpl::setPartAtt(const char* partId, const char* path, const char*
   const HRESULT hr = app200805->setPartAtt(args[0], args[1], args[2], &result);
   args.Free();
   if (com::FAILED(hr)) result = -2;
-  if (Logging()) {
-    const std::string error = result != 0 ? getLastError() : std::string();
-    LogCall(result, "%s:('%s', '%s', '%s')=%d %s\n", "VexoComSrvImpl::setPartAtt", Safe(partId), Safe(path),
-            Safe(value), result, error.c_str());
-  }
-  return result;
+  return EndCall(result, "%s:('%s', '%s', '%s')=%d %s\n", "VexoComSrvImpl::setPartAtt", Safe(partId), Safe(path),
+                 Safe(value));
 }
 
 int VexoComSrvImpl::setPartAttPoint(const char* partId, const char* path, double x, double y, double z) {
@@ -212,12 +196,8 @@ int VexoComSrvImpl::setPartAttPoint(const char* partId, const char* path, double
   const HRESULT hr = app200805->setPartAttPoint(args[0], args[1], x, y, z, &result);
   args.Free();
   if (com::FAILED(hr)) result = -2;
-  if (Logging()) {
-    const std::string error = result != 0 ? getLastError() : std::string();
-    LogCall(result, "%s:('%s', '%s', %f, %f, %f)=%d %s\n", "VexoComSrvImpl::setPartAttPoint", Safe(partId),
-            Safe(path), x, y, z, result, error.c_str());
-  }
-  return result;
+  return EndCall(result, "%s:('%s', '%s', %f, %f, %f)=%d %s\n", "VexoComSrvImpl::setPartAttPoint", Safe(partId),
+                 Safe(path), x, y, z);
 }
 
 int VexoComSrvImpl::setPartAttDouble(const char* partId, const char* path, double value) {
@@ -227,12 +207,8 @@ int VexoComSrvImpl::setPartAttDouble(const char* partId, const char* path, doubl
   const HRESULT hr = app200805->setPartAttDouble(args[0], args[1], value, &result);
   args.Free();
   if (com::FAILED(hr)) result = -2;
-  if (Logging()) {
-    const std::string error = result != 0 ? getLastError() : std::string();
-    LogCall(result, "%s:('%s', '%s', %f)=%d %s\n", "VexoComSrvImpl::setPartAttDouble", Safe(partId), Safe(path),
-            value, result, error.c_str());
-  }
-  return result;
+  return EndCall(result, "%s:('%s', '%s', %f)=%d %s\n", "VexoComSrvImpl::setPartAttDouble", Safe(partId), Safe(path),
+                 value);
 }
 
 // createPart, selectPart and createConnectionStub share one shape: request in, text out.
@@ -248,12 +224,7 @@ int VexoComSrvImpl::setPartAttDouble(const char* partId, const char* path, doubl
       result = -2;                                                                                      \
     else                                                                                                \
       TakeText(out, answer);                                                                            \
-    if (Logging()) {                                                                                    \
-      const std::string error = result != 0 ? getLastError() : std::string();                          \
-      LogCall(result, "%s:('%s', '%s')=%d %s\n", nameText, Safe(request), answer.c_str(), result,        \
-              error.c_str());                                                                           \
-    }                                                                                                   \
-    return result;                                                                                      \
+    return EndCall(result, "%s:('%s', '%s')=%d %s\n", nameText, Safe(request), answer.c_str());         \
   }
 
 VEXO_REQUEST_WITH_TEXT(createPart, "VexoComSrvImpl::createPart")
@@ -265,12 +236,7 @@ int VexoComSrvImpl::setBinVariableSize(int variable, int size) {
   if (!app200805) return -1;
   int result = 0;
   if (com::FAILED(app200805->setBinVariableSize(variable, size, &result))) result = -2;
-  if (Logging()) {
-    const std::string error = result != 0 ? getLastError() : std::string();
-    LogCall(result, "%s:(%d, %d)=%d %s\n", "VexoComSrvImpl::setBinVariableSize", variable, size, result,
-            error.c_str());
-  }
-  return result;
+  return EndCall(result, "%s:(%d, %d)=%d %s\n", "VexoComSrvImpl::setBinVariableSize", variable, size);
 }
 
 int VexoComSrvImpl::setBinVariableData(int variable, int offset, const char* hexData) {
@@ -280,24 +246,16 @@ int VexoComSrvImpl::setBinVariableData(int variable, int offset, const char* hex
   const HRESULT hr = app200805->setBinVariableData(variable, offset, args[0], &result);
   args.Free();
   if (com::FAILED(hr)) result = -2;
-  if (Logging()) {
-    // The data itself is never logged.
-    const std::string error = result != 0 ? getLastError() : std::string();
-    LogCall(result, "%s:(%d, %d, '%s')=%d %s\n", "VexoComSrvImpl::setBinVariableData", variable, offset, "hexdata",
-            result, error.c_str());
-  }
-  return result;
+  // The data itself is never logged.
+  return EndCall(result, "%s:(%d, %d, '%s')=%d %s\n", "VexoComSrvImpl::setBinVariableData", variable, offset,
+                 "hexdata");
 }
 
 int VexoComSrvImpl::freeBinVariable(int variable) {
   if (!app200805) return -1;
   int result = 0;
   if (com::FAILED(app200805->freeBinVariable(variable, &result))) result = -2;
-  if (Logging()) {
-    const std::string error = result != 0 ? getLastError() : std::string();
-    LogCall(result, "%s:(%d)=%d %s\n", "VexoComSrvImpl::freeBinVariable", variable, result, error.c_str());
-  }
-  return result;
+  return EndCall(result, "%s:(%d)=%d %s\n", "VexoComSrvImpl::freeBinVariable", variable);
 }
 
 // manageProductData, erasePart and movePart: request in, result out, always logged.
@@ -309,11 +267,7 @@ int VexoComSrvImpl::freeBinVariable(int variable) {
     const HRESULT hr = app200805->method(args[0], &result);                                             \
     args.Free();                                                                                        \
     if (com::FAILED(hr)) result = -2;                                                                   \
-    if (Logging()) {                                                                                    \
-      const std::string error = result != 0 ? getLastError() : std::string();                          \
-      LogCall(result, "%s:('%s')=%d %s\n", nameText, Safe(request), result, error.c_str());             \
-    }                                                                                                   \
-    return result;                                                                                      \
+    return EndCall(result, "%s:('%s')=%d %s\n", nameText, Safe(request));                              \
   }
 
 VEXO_REQUEST(manageProductData, "VexoComSrvImpl::manageProductData")
@@ -334,13 +288,7 @@ int VexoComSrvImpl::manageCalculationDatabase(const char* request, std::string& 
     TakeText(out, answer);
     return result;
   }
-  result = -2;
-  if (Logging()) {
-    const std::string error = getLastError();
-    LogCall(result, "%s:('%s')=%d %s\n", "VexoComSrvImpl::manageCalculationDatabase", Safe(request), result,
-            error.c_str());
-  }
-  return result;
+  return EndCall(-2, "%s:('%s')=%d %s\n", "VexoComSrvImpl::manageCalculationDatabase", Safe(request));
 }
 
 int VexoComSrvImpl::selectProduct(const char* request) {
@@ -350,12 +298,7 @@ int VexoComSrvImpl::selectProduct(const char* request) {
   const HRESULT hr = app201011->selectProduct(args[0], &result);
   args.Free();
   if (com::SUCCEEDED(hr)) return result;
-  result = -2;
-  if (Logging()) {
-    const std::string error = getLastError();
-    LogCall(result, "%s:('%s')=%d %s\n", "VexoComSrvImpl::selectProduct", Safe(request), result, error.c_str());
-  }
-  return result;
+  return EndCall(-2, "%s:('%s')=%d %s\n", "VexoComSrvImpl::selectProduct", Safe(request));
 }
 
 int VexoComSrvImpl::calculate(const char* request) {
@@ -365,12 +308,7 @@ int VexoComSrvImpl::calculate(const char* request) {
   const HRESULT hr = appCalculation->calculate(args[0], &result);
   args.Free();
   if (com::SUCCEEDED(hr)) return result;
-  result = -2;
-  if (Logging()) {
-    const std::string error = getLastError();
-    LogCall(result, "%s:('%s')=%d %s\n", "VexoComSrvImpl::calculate", Safe(request), result, error.c_str());
-  }
-  return result;
+  return EndCall(-2, "%s:('%s')=%d %s\n", "VexoComSrvImpl::calculate", Safe(request));
 }
 
 int VexoComSrvImpl::getVersion() {

@@ -1,8 +1,4 @@
-// The handler of "BronSIL". Until the workflow library is built, the command is registered and does nothing.
+// The handler of "BronSIL": the silencer command flow of the workflow library.
 #include "modules/bronsil_command.h"
 
-void BronSILCommand() {
-#ifdef BRONDEL_HAVE_WORKFLOW
-  BronSilencer();
-#endif
-}
+void BronSILCommand() { BronSilencer(); }

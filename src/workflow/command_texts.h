@@ -1,7 +1,6 @@
 // Fixed texts and names of the "BronSIL" command.
 #pragma once
 
-inline constexpr char kCommandWord[] = "BronSIL";
 inline constexpr char kProductBrowserFileName[] = "ProductBrowser_x64.exe";
 inline constexpr char kNoProductExportedText[] = "No product exported.\n";
 inline constexpr char kPluginNotLoadedText[] = "ARX is not loaded.";
@@ -10,7 +9,5 @@ inline constexpr char kBrowserEndedFormat[] =
     "\n%s: The product browser ended unexpectedly (exit code %lu); nothing was exported.\n";
 inline constexpr char kCommandReportName[] = "BronSilencer";
 
-// The product browser's dialog-less placeholder window: a template of the plug-in module.
-inline constexpr unsigned kPlaceholderTemplateId = 10000;
 // The product browser ends with this code after Export, with 0 after Cancel or the close box.
 inline constexpr unsigned long kBrowserExportExitCode = 1;

@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "command_texts.h"
+#include "product_names.h"
 #include "drawing/wait_cursor.h"
 #include "platform/acad/host.h"
 #include "platform/win.h"
-#include "plugin_module.h"
+#include "plugin_resources.h"
+#include "modules/plugin_names.h"
 #include "support/caught_exception.h"
 #include "support/diagnostics.h"
 #include "vx_conn.h"
@@ -25,7 +27,7 @@ win::INT_PTR PlaceholderProcedure(win::HWND, win::UINT, win::WPARAM, win::LPARAM
 
 // The placeholder popup that stands for the browser among the host's windows: no task-bar button.
 win::HWND ShowPlaceholder(win::HMODULE module) {
-  win::HWND placeholder = win::CreateDialogParamA(module, win::MAKEINTRESOURCEA(kPlaceholderTemplateId), nullptr,
+  win::HWND placeholder = win::CreateDialogParamA(module, win::MAKEINTRESOURCEA(plugin_resources::kPlaceholderDialog), nullptr,
                                                   &PlaceholderProcedure, 0);
   if (placeholder == nullptr) return nullptr;
   const win::LONG_PTR exStyle = win::GetWindowLongPtrA(placeholder, win::GWL_EXSTYLE);

@@ -2,11 +2,12 @@
 #include <string>
 
 #include "command_texts.h"
+#include "product_names.h"
 #include "configurator_address.h"
 #include "document_transaction.h"
 #include "platform/acad/host.h"
 #include "platform/win/message_box.h"
-#include "plugin_module.h"
+#include "modules/plugin_names.h"
 #include "support/caught_exception.h"
 #include "support/diagnostics.h"
 #include "support/utilities.h"
@@ -21,13 +22,13 @@ int RunSilencerSteps(VxConn& conn, const std::string& baseAddress) {
   if (conn.Initialize() < 0) return -1;
   if (SelectDuct(conn) < 0) return -1;
   xml::Element root = conn.sessionDocument.FirstChildElement();
-  if (conn.CollectSilencerDevices(root, kCommandWord) < 0) return -1;
+  if (conn.CollectSilencerDevices(root, product_names::kCommandWord) < 0) return -1;
 
   const std::string pageAddress =
       BuildConfiguratorPageAddress(baseAddress, conn.sessionId, root.FirstChildElement("duct"));
   const std::string title =
       std::string(support::kProductTitle) + " " + support::GetModuleVersionText(PluginModuleFileName());
-  if (RunProductBrowser(conn, kProductBrowserFileName, kCommandWord, pageAddress.c_str(), title.c_str()) < 0)
+  if (RunProductBrowser(conn, kProductBrowserFileName, product_names::kCommandWord, pageAddress.c_str(), title.c_str()) < 0)
     return -1;
 
   if (conn.GetResultsFromConfigurator(BuildExportAddress(baseAddress, conn.sessionId).c_str()) < 0) {
@@ -35,7 +36,7 @@ int RunSilencerSteps(VxConn& conn, const std::string& baseAddress) {
     return -1;
   }
   if (ShowRegistrationDialog(MainWindow(), conn) < 0) return -1;
-  if (conn.AddDeviceFromXMLToDatabase(kCommandWord) < 0) return -1;
+  if (conn.AddDeviceFromXMLToDatabase(product_names::kCommandWord) < 0) return -1;
   if (conn.InstallSilencer() < 0) return -1;
   return 0;
 }

@@ -5,6 +5,8 @@
 #include <sstream>
 #include <vector>
 
+#include "part_ids.h"
+
 namespace vexor {
 namespace {
 
@@ -125,14 +127,6 @@ NodeT* Root(ModelT& model, const std::string& partId, const Step& root, std::str
 bool IsPartIdStep(const ParsedPath& path, const Node& root) {
   return path.steps.size() == 2 && EqualsNoCase(path.steps[0].name, "Part") &&
          EqualsNoCase(path.steps[1].name, "ID") && path.steps[1].selector.empty() && !root.Child("ID");
-}
-
-std::vector<std::string> SplitBlanks(const std::string& text) {
-  std::vector<std::string> pieces;
-  std::istringstream in(text);
-  std::string piece;
-  while (in >> piece) pieces.push_back(piece);
-  return pieces;
 }
 
 // Writes that name parts must name existing ones, so the model keeps its references whole.

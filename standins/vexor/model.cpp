@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <set>
 
+#include "part_ids.h"
+
 namespace vexor {
 
 bool EqualsNoCase(const std::string& a, const std::string& b) {
@@ -94,26 +96,9 @@ std::string Model::NextPartId() const {
 
 namespace {
 
-bool IsNoPart(const std::string& id) { return id.empty() || id == "0"; }
-
 void CheckReference(const Model& model, const Part& part, const std::string& what, const std::string& id) {
   if (!IsNoPart(id) && !model.FindPart(id))
     throw ModelError("part " + part.id + ": " + what + " refers to missing part '" + id + "'");
-}
-
-std::vector<std::string> SplitBlanks(const std::string& text) {
-  std::vector<std::string> pieces;
-  std::string piece;
-  for (char c : text) {
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
-      if (!piece.empty()) pieces.push_back(piece);
-      piece.clear();
-    } else {
-      piece += c;
-    }
-  }
-  if (!piece.empty()) pieces.push_back(piece);
-  return pieces;
 }
 
 }  // namespace

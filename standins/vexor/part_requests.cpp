@@ -3,22 +3,13 @@
 #include <sstream>
 
 #include "vexor/requests.h"
+#include "part_ids.h"
 #include "xml_nodes.h"
 
 namespace vexor {
 namespace {
 
 constexpr int kRequestRefused = 1;
-
-bool IsNoPart(const std::string& id) { return id.empty() || id == "0"; }
-
-std::vector<std::string> SplitBlanks(const std::string& text) {
-  std::vector<std::string> pieces;
-  std::istringstream in(text);
-  std::string piece;
-  while (in >> piece) pieces.push_back(piece);
-  return pieces;
-}
 
 // Every ConnectedTo below the node must name an existing part.
 bool CheckConnections(const Model& model, const Node& node, std::string* error) {

@@ -93,11 +93,35 @@ TEST_F(CustomObjectFromBlock, ReplacesTheReferenceByThePartInTheSavedDrawing) {
   EXPECT_EQ(Read(id, "/Part/Geometry/Source[0]/Block/Name"), "DAMPER-250");
 }
 
-TEST_F(CustomObjectFromBlock, KeepsTheReferenceWhenThePartWasNotMade) {
-  vexor::FailMethodWithResult("createPart", 3, "Model is read-only");
-  EXPECT_EQ(link.CreateCustomObject(1, "Damper", "", "40", true), "");
-  EXPECT_FALSE(Erased("40"));
-  EXPECT_NE(printed.text().find("Can't create custom object"), std::string::npos) << printed.text();
+// The reference goes only once the part stands in the model with the block as its geometry.
+TEST_F(CustomObjectFromBlock, KeepsTheReferenceUnlessThePartHasTheBlock) {
+  struct Case {
+    const char* name;
+    const char* method;  // the server method that fails
+    const char* answer;  // what it answers all the same
+    bool partMade;
+    const char* report;
+  };
+  const Case cases[] = {
+      {"part refused", "createPart", "", false, "Can't create custom object"},
+      {"part refused with an id", "createPart", "1F7", false, "Can't create custom object"},
+      {"block geometry refused", "setPartAtt", "", true, "Can't set block geometry for custom object"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vexor::ClearFaults();
+    vexor::FailMethodWithResult(c.method, 3, "Model is read-only", c.answer);
+    printed.clear();
+    const std::string id = link.CreateCustomObject(1, "Damper", "", "40", true);
+    if (c.partMade) {
+      EXPECT_TRUE(VXComUtils::IsValidPartId(id)) << printed.text();
+      EXPECT_NE(vexor::CurrentModel().FindPart(id), nullptr);
+    } else {
+      EXPECT_EQ(id, c.answer);
+    }
+    EXPECT_FALSE(Erased("40"));
+    EXPECT_NE(printed.text().find(c.report), std::string::npos) << printed.text();
+  }
 }
 
 TEST_F(CustomObjectFromBlock, AHandleThatIsAlreadyACustomPartIsReturnedAsItIs) {

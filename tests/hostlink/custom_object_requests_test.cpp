@@ -18,14 +18,31 @@ TEST_F(PartRequests, CustomObjectIsCreatedOrReportedLikeEveryPart) {
   EXPECT_EQ(Read(id, "/Part/Productcode"), "IfcDamper");
   EXPECT_EQ(printed.text(), "");
 
-  vexor::FailMethodWithResult("createPart", 7, "No licence for this part type");
-  vexor::ClearCalls();
-  EXPECT_EQ(link.CreateCustomObject(1, kAt, kAlongX, kUp, "Damper", "IfcDamper", "M-HVAC"), "");
-  EXPECT_NE(printed.text().find("Brondel Vexor plugin: Can't create custom object"), std::string::npos)
-      << printed.text();
-  EXPECT_NE(printed.text().find("VXComUtils::CreateCustomObject"), std::string::npos) << printed.text();
-  for (const vexor::Call& call : vexor::Calls())
-    EXPECT_NE(call.method, "setPartAtt") << "no line types for a part that is not there";
+  // A refused creation returns what the host answered, and that part gets nothing more, with or without a
+  // binary model.
+  unsigned char record[GmModel::kGmModelRecordSize] = {0xAB};
+  GmModel model;
+  model.records = record;
+  model.count = 1;
+  for (const char* answer : {"", "1F7"}) {
+    for (bool withModel : {false, true}) {
+      SCOPED_TRACE(std::string("answer '") + answer + (withModel ? "', with a model" : "'"));
+      vexor::FailMethodWithResult("createPart", 7, "No licence for this part type", answer);
+      vexor::ClearCalls();
+      printed.clear();
+      const std::string refused =
+          withModel ? link.CreateCustomObject(1, kAt, kAlongX, kUp, "Damper", "IfcDamper", "M-HVAC", model)
+                    : link.CreateCustomObject(1, kAt, kAlongX, kUp, "Damper", "IfcDamper", "M-HVAC");
+      EXPECT_EQ(refused, answer);
+      EXPECT_NE(printed.text().find("Brondel Vexor plugin: Can't create custom object"), std::string::npos)
+          << printed.text();
+      EXPECT_NE(printed.text().find("VXComUtils::CreateCustomObject"), std::string::npos) << printed.text();
+      for (const vexor::Call& call : vexor::Calls()) {
+        EXPECT_TRUE(call.method == "createPart" || call.method == "getVersion" || call.method == "getLastError")
+            << call.method << ": nothing more for a part the host did not make";
+      }
+    }
+  }
 }
 
 TEST(CustomPartsUnbound, ReportThatTheHostIsTooOld) {

@@ -114,21 +114,25 @@ TEST_F(PartRequests, PipeBendFollowsTheHostVersion) {
   }
 }
 
+// A refused request returns what the host answered with its nonzero result: "" or the id it gave.
 TEST_F(PartRequests, AFailingServerCallIsReportedWithTheOperationsText) {
   for (const Operation& op : Operations()) {
-    vexor::ClearFaults();
-    vexor::FailMethodWithResult(op.method, 7, "No licence for this part type");
-    printed.clear();
-    const std::size_t partsBefore = vexor::CurrentModel().parts.size();
+    for (const char* answer : {"", "1F7"}) {
+      SCOPED_TRACE(std::string(op.name) + ", answer '" + answer + "'");
+      vexor::ClearFaults();
+      vexor::FailMethodWithResult(op.method, 7, "No licence for this part type", answer);
+      printed.clear();
+      const std::size_t partsBefore = vexor::CurrentModel().parts.size();
 
-    EXPECT_EQ(op.run(link), "") << op.name;
-    EXPECT_EQ(vexor::CurrentModel().parts.size(), partsBefore) << op.name;
-    const std::string& out = printed.text();
-    EXPECT_NE(out.find(std::string("Brondel Vexor plugin: ") + op.report), std::string::npos) << out;
-    EXPECT_NE(out.find(std::string("VXComUtils::") + op.name), std::string::npos) << out;
-    // The failing call printed its own log line first, with the server's error text.
-    EXPECT_NE(out.find("No licence for this part type"), std::string::npos) << out;
-    EXPECT_LT(out.find(op.method), out.find(op.report)) << out;
+      EXPECT_EQ(op.run(link), answer);
+      EXPECT_EQ(vexor::CurrentModel().parts.size(), partsBefore);
+      const std::string& out = printed.text();
+      EXPECT_NE(out.find(std::string("Brondel Vexor plugin: ") + op.report), std::string::npos) << out;
+      EXPECT_NE(out.find(std::string("VXComUtils::") + op.name), std::string::npos) << out;
+      // The failing call printed its own log line first, with the server's error text.
+      EXPECT_NE(out.find("No licence for this part type"), std::string::npos) << out;
+      EXPECT_LT(out.find(op.method), out.find(op.report)) << out;
+    }
   }
 }
 

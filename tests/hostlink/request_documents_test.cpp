@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "hostlink/part_request_documents.h"
+#include "hostlink/requests/part_request_documents.h"
 
 using acad::AcGePoint3d;
 using acad::AcGeVector3d;

@@ -14,7 +14,17 @@ TEST(RequestTextTest, AppendsFormatsAndGrows) {
   text.AppendFormat("<B n=\"%d\">%s</B>", 7, long_.c_str());  // longer than the first 256-byte buffer
   text.Append(std::string("</A>"));
   EXPECT_EQ(text.Text(), "<A><B n=\"7\">" + long_ + "</B></A>");
-  EXPECT_GE(text.Text().capacity(), text.Length());
+}
+
+// A request grows in few steps: each growth leaves 1024 characters to spare, so that the next pieces fit.
+TEST(RequestTextTest, GrowsWithRoomToSpare) {
+  RequestText text;
+  text.Append(std::string(1000, 'x'));
+  EXPECT_GE(text.Text().capacity(), 1000u + 1024u);
+  const char* buffer = text.c_str();
+  text.Append(std::string(1000, 'y'));
+  EXPECT_EQ(text.c_str(), buffer) << "a piece within the spare room moved the text";
+  EXPECT_EQ(text.Length(), 2000u);
 }
 
 TEST(RequestTextTest, CallerTextIsNeverATemplate) {

@@ -1,7 +1,16 @@
 // What each module exports: exactly the names other modules of the host may use.
+#include <cxxabi.h>
 #include <dlfcn.h>
+#include <elf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -9,39 +18,93 @@
 
 namespace {
 
-struct ModuleExports {
-  const char* file;
-  std::vector<const char*> present;
-  std::vector<const char*> absent;
-};
+// The names a module file offers other modules: the defined global and weak symbols of its dynamic symbol
+// table (64-bit little-endian ELF), read from the file itself.
+std::set<std::string> ExportedNames(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  auto readAt = [&in](std::uint64_t offset, void* data, std::size_t size) {
+    in.seekg(static_cast<std::streamoff>(offset));
+    return static_cast<bool>(in.read(static_cast<char*>(data), static_cast<std::streamsize>(size)));
+  };
+  Elf64_Ehdr header{};
+  if (!readAt(0, &header, sizeof header) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0) {
+    ADD_FAILURE() << file << " is not an ELF file";
+    return {};
+  }
+  std::vector<Elf64_Shdr> sections(header.e_shnum);
+  readAt(header.e_shoff, sections.data(), sections.size() * sizeof(Elf64_Shdr));
+  std::set<std::string> names;
+  for (const Elf64_Shdr& section : sections) {
+    if (section.sh_type != SHT_DYNSYM) continue;
+    const Elf64_Shdr& strings = sections.at(section.sh_link);
+    std::string table(strings.sh_size, '\0');
+    readAt(strings.sh_offset, table.data(), table.size());
+    std::vector<Elf64_Sym> symbols(section.sh_size / sizeof(Elf64_Sym));
+    readAt(section.sh_offset, symbols.data(), symbols.size() * sizeof(Elf64_Sym));
+    for (const Elf64_Sym& symbol : symbols) {
+      const unsigned binding = ELF64_ST_BIND(symbol.st_info);
+      if (symbol.st_shndx == SHN_UNDEF || (binding != STB_GLOBAL && binding != STB_WEAK && binding != STB_GNU_UNIQUE))
+        continue;
+      names.insert(table.c_str() + symbol.st_name);
+    }
+  }
+  return names;
+}
+
+// Names the linker itself defines in every shared object: not the module's surface.
+const std::set<std::string> kLinkerNames = {"_edata", "_end", "__bss_start", "_init", "_fini"};
+
+// The standard library's headers give its own types and templates default visibility, so their typeinfo and
+// function-local statics are exported by whichever module uses them; hidden visibility cannot keep them in.
+bool IsStandardLibraryName(const std::string& name) {
+  int status = 0;
+  char* demangled = abi::__cxa_demangle(name.c_str(), nullptr, nullptr, &status);
+  if (demangled == nullptr) return false;
+  const std::string text(demangled);
+  std::free(demangled);
+  for (const char* prefix : {"std::", "typeinfo for std::", "typeinfo name for std::"}) {
+    if (text.rfind(prefix, 0) == 0) return true;
+  }
+  return false;
+}
 
 TEST(ModuleExports, EachModuleExportsItsSurfaceOnly) {
-  const std::vector<const char*> pmutex = {"_ZN6PMutexC1Ev", "_ZN6PMutexD1Ev", "_ZN6PMutex7AcquireEv",
-                                           "_ZN6PMutex7ReleaseEv"};
-  // Names inside the modules that must stay hidden: two modules define them, and each must call its own.
-  const std::vector<const char*> inner = {"_Z10LoadModuleR11ModuleEntryPKc", "_Z13UnloadModules11ModuleTable",
-                                          "_Z15GetModuleFolderPKcPcj"};
-  std::vector<ModuleExports> modules = {
-      {"Brondel_R23_x64.arx", {"acrxEntryPoint", "acrxGetApiVersion"}, inner},
-      {"Brondel_R22_x64.arx", {"acrxEntryPoint", "acrxGetApiVersion"}, inner},
-      {"Brondel_Load_R22_x64.arx", {"acrxEntryPoint", "acrxGetApiVersion"}, inner},
-  };
-  for (auto& module : modules) module.present.insert(module.present.end(), pmutex.begin(), pmutex.end());
+  const std::set<std::string> entry = {"acrxEntryPoint", "acrxGetApiVersion"};
+  const std::set<std::string> pmutex = {"_ZN6PMutexC1Ev", "_ZN6PMutexC2Ev", "_ZN6PMutexD1Ev", "_ZN6PMutexD2Ev",
+                                        "_ZN6PMutex7AcquireEv", "_ZN6PMutex7ReleaseEv"};
   // The plug-in's C services and no-value constants, for other modules of the host.
-  const std::vector<const char*> services = {"gwGmalloc",  "gwGrealloc",      "gwGfree",     "gwGmallocH",
-                                             "gwclip_has_data", "gwclip_copy", "gwclip_paste", "gwgetsubstring",
-                                             "NULLBYTE",   "NULLSHORT",       "NULLLONG",    "NULLFLOAT",
-                                             "NULLDOUBLE"};
-  for (int i : {0, 1}) modules[i].present.insert(modules[i].present.end(), services.begin(), services.end());
+  const std::set<std::string> services = {"gwGmalloc",  "gwGrealloc",      "gwGfree",     "gwGmallocH",
+                                          "gwclip_has_data", "gwclip_copy", "gwclip_paste", "gwgetsubstring",
+                                          "NULLBYTE",   "NULLSHORT",       "NULLLONG",    "NULLFLOAT",
+                                          "NULLDOUBLE"};
+  struct Case {
+    const char* file;
+    std::vector<const std::set<std::string>*> surface;
+  };
   // The loader offers no services of the plug-in.
-  modules[2].absent.insert(modules[2].absent.end(), {"gwGmalloc", "gwclip_copy", "NULLLONG", "NULLDOUBLE"});
+  const Case cases[] = {
+      {"Brondel_R23_x64.arx", {&entry, &pmutex, &services}},
+      {"Brondel_R22_x64.arx", {&entry, &pmutex, &services}},
+      {"Brondel_Load_R22_x64.arx", {&entry, &pmutex}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::set<std::string> allowed;
+    for (const std::set<std::string>* part : c.surface) allowed.insert(part->begin(), part->end());
+    std::set<std::string> exported = ExportedNames(std::string(BRONDEL_DEPLOY_DIR) + "/" + c.file);
+    for (const std::string& name : kLinkerNames) exported.erase(name);
+    for (auto it = exported.begin(); it != exported.end();) it = IsStandardLibraryName(*it) ? exported.erase(it) : ++it;
+    std::vector<std::string> extra, missing;
+    std::set_difference(exported.begin(), exported.end(), allowed.begin(), allowed.end(), std::back_inserter(extra));
+    std::set_difference(allowed.begin(), allowed.end(), exported.begin(), exported.end(),
+                        std::back_inserter(missing));
+    EXPECT_TRUE(extra.empty()) << "exported beyond the surface: " << ::testing::PrintToString(extra);
+    EXPECT_TRUE(missing.empty()) << "not exported: " << ::testing::PrintToString(missing);
 
-  for (const ModuleExports& module : modules) {
-    SCOPED_TRACE(module.file);
-    void* handle = ::dlopen((std::string(BRONDEL_DEPLOY_DIR) + "/" + module.file).c_str(), RTLD_LAZY | RTLD_LOCAL);
+    // What another module of the host finds when it loads the module.
+    void* handle = ::dlopen((std::string(BRONDEL_DEPLOY_DIR) + "/" + c.file).c_str(), RTLD_LAZY | RTLD_LOCAL);
     ASSERT_NE(handle, nullptr) << ::dlerror();
-    for (const char* name : module.present) EXPECT_NE(::dlsym(handle, name), nullptr) << name;
-    for (const char* name : module.absent) EXPECT_EQ(::dlsym(handle, name), nullptr) << name;
+    for (const std::string& name : allowed) EXPECT_NE(::dlsym(handle, name.c_str()), nullptr) << name;
     ::dlclose(handle);
   }
 }

@@ -26,7 +26,8 @@ TEST(MainModule, RegistersOnLoadAndRemovesOnUnload) {
   // The start-up line stands on a line of its own, before the first prompt.
   EXPECT_EQ(run.output.rfind(kStartupLine + "Command: ", 0), 0u) << run.output;
   EXPECT_TRUE(Has(run.output, "\nBrondel_R23_x64.arx - unlocked, MDI-aware\n")) << run.output;
-  EXPECT_TRUE(Has(run.output, "services\nBRON\nCommand: BRONSIL\nCommand: arx")) << run.output;
+  EXPECT_TRUE(Has(run.output, "services\nBRON\nCommand: BRONSIL\n\nBrondel Vexor plugin: Can not start application, Vexor is not loaded.\n"
+                              "Command: arx")) << run.output;
   EXPECT_TRUE(Has(run.output, "Brondel_R23_x64.arx successfully unloaded.\nCommand: bronsil\n"
                               "Unknown command \"BRONSIL\".\n"))
       << run.output;
@@ -113,7 +114,8 @@ TEST(Loader, LoadedTwiceKeepsOneMenuAndUnloadingItKeepsTheCommand) {
       .Environment("PROGRAMDATA", d.programData)
       .Run(d.root);
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_TRUE(Has(run.output, "Brondel_Load_R22_x64.arx successfully unloaded.\nCommand: bronsil\nCommand: arx"))
+  EXPECT_TRUE(Has(run.output, "Brondel_Load_R22_x64.arx successfully unloaded.\nCommand: bronsil\n"
+                              "\nBrondel Vexor plugin: Can not start application, Vexor is not loaded.\nCommand: arx"))
       << run.output;
   EXPECT_FALSE(Has(run.output, "Unknown command")) << run.output;
   // The second start: the libraries again, the plug-in counts as loaded and says nothing more.

@@ -99,6 +99,8 @@ TEST(PluginEntry, UnderAnotherFileNameStartsWithoutChangingTheCurrentFolder) {
   test_common::TempFolder folder;
   const std::string renamed = folder.path() + "/Renamed_x64.arx";
   test_common::CopyFile(std::string(BRONDEL_DEPLOY_DIR) + "/Brondel_R23_x64.arx", renamed);
+  // The product-database library it links, beside it as in a deployment folder.
+  test_common::CopyFile(std::string(BRONDEL_DEPLOY_DIR) + "/Qbase640.dll", folder.path() + "/Qbase640.dll");
   char before[4096];
   ASSERT_NE(::getcwd(before, sizeof before), nullptr);
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "platform/win/window.h"
 #include "support/utilities.h"
@@ -32,7 +33,17 @@ TEST(CenterWindow, OnTheOwnerOrTheScreen) {
   EXPECT_EQ((1025 - 200) / 2, rect.top);
   win::SetScreenSize(1920, 1080);
 
-  support::CenterWindow(nullptr);  // not a window: nothing happens
+  // Not a window: no window moves.
+  const win::RECT ownerBefore = RectOf(owner), dialogBefore = RectOf(dialog), lonelyBefore = RectOf(lonely);
+  support::CenterWindow(nullptr);
+  for (const auto& [window, before] : {std::pair{owner, ownerBefore}, std::pair{dialog, dialogBefore},
+                                       std::pair{lonely, lonelyBefore}}) {
+    const win::RECT after = RectOf(window);
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.top, before.top);
+    EXPECT_EQ(after.right, before.right);
+    EXPECT_EQ(after.bottom, before.bottom);
+  }
   win::DestroyWindow(owner);
   win::DestroyWindow(lonely);
 }

@@ -2,20 +2,33 @@
 // and the browser stand-in in place of the product browser: the whole road, and every way the run ends early
 // with the drawing and the project exactly as before.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
+
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "test_common/cadhost_session.h"
 #include "test_common/configurator_process.h"
 #include "test_common/http_client.h"
 #include "test_common/paths.h"
+
+extern char** environ;
 
 namespace {
 
@@ -135,7 +148,7 @@ class CommandFlow : public ::testing::Test {
 ConfiguratorProcess* CommandFlow::server_ = nullptr;
 std::string* CommandFlow::baseline_ = nullptr;
 
-const std::regex kSessionId("vxsid=([0-9a-f]{32})");
+const std::regex kSessionId("vxsid=([0-9A-Fa-f]{32})");
 
 TEST_F(CommandFlow, ChosenSilencerIsImportedRegisteredAndPlaced) {
   Deployment d;
@@ -149,7 +162,7 @@ TEST_F(CommandFlow, ChosenSilencerIsImportedRegisteredAndPlaced) {
                 "&diameter=250&airflow=180.5\" \"" + kTitle + " 2019.6.1\"",
             line);
   // VEXOSILX ran after the command with the product under its new user code and placed it.
-  EXPECT_TRUE(Has(run.output, "VEXOSILX")) << run.output;
+  EXPECT_TRUE(Has(run.output, "of product BSR-250-600 (user code BRON3, dSilencerType) inserted at")) << run.output;
   const std::string drawing = ReadAll(d.saved);
   EXPECT_EQ(Count(*baseline_, "EWAPART_SILENCER") + 1, Count(drawing, "EWAPART_SILENCER")) << run.output;
   EXPECT_TRUE(Has(drawing, "<Usercode>BRON3</Usercode>")) << drawing;
@@ -208,8 +221,8 @@ TEST_F(CommandFlow, MissingBrowserProgramIsNamedWithItsFullPath) {
 }
 
 TEST_F(CommandFlow, FailedExportDownloadShowsItsMessageThenTheBox) {
-  // A configurator that cuts every export short; the browser did export.
-  ConfiguratorProcess cutting({"--fault", "cut@export"});
+  // A configurator that answers every export with a server error; the browser did export.
+  ConfiguratorProcess cutting({"--fault", "http500@export"});
   ASSERT_GT(cutting.port(), 0) << cutting.error();
   Deployment d;
   const test_common::ProgramRun run = Run(d, {"BronSIL", "1A3", "OK"},
@@ -226,11 +239,15 @@ TEST_F(CommandFlow, FailedExportDownloadShowsItsMessageThenTheBox) {
 
 TEST_F(CommandFlow, ExportWithoutAChoiceShowsTheNoProductBox) {
   Deployment d;
-  const test_common::ProgramRun run = Run(d, {"BronSIL", "1A3", "OK"}, {{"BROWSER_STANDIN_EXIT", "1"}});
+  // The configurator's own error text in a box first, then the command's box.
+  const test_common::ProgramRun run = Run(d, {"BronSIL", "1A3", "OK", "OK"}, {{"BROWSER_STANDIN_EXIT", "1"}});
   ExpectNothingChanged(d, run);
   const std::string printed = CommandOutput(run.output);
-  EXPECT_TRUE(Has(printed, "** " + kTitle + " (error")) << printed;
-  EXPECT_TRUE(Has(printed, "No product exported.")) << printed;
+  const std::size_t configuratorText = printed.find("No silencer has been chosen in this configurator session.");
+  const std::size_t box = printed.find("** " + kTitle + " (error, owner-modal) **\nNo product exported.\n");
+  ASSERT_NE(std::string::npos, configuratorText) << printed;
+  ASSERT_NE(std::string::npos, box) << printed;
+  EXPECT_LT(configuratorText, box) << printed;
 }
 
 TEST_F(CommandFlow, EscapeAtTheDuctPromptEndsWithoutTheBrowser) {
@@ -265,8 +282,124 @@ TEST_F(CommandFlow, TitleOfAPluginWithoutAVersion) {
   Deployment d(true, patched.path() + "/Brondel_R23_x64.arx");
   const test_common::ProgramRun run = Run(d, {"BronSIL", "1A3"}, {{"BROWSER_STANDIN_EXIT", "0"}});
   const std::string line = d.BrowserCommandLine();
-  EXPECT_EQ("\"" + kTitle + " \"", line.substr(line.rfind(" \"") + 1)) << line;
+  const std::string ending = "\" \"" + kTitle + " \"";
+  EXPECT_EQ(ending, line.substr(line.size() - std::min(line.size(), ending.size()))) << line;
   ExpectNothingChanged(d, run);
+}
+
+// cadhost reading its input from a pipe, as from a person at a terminal: lines are written while it runs.
+class InteractiveCadhost {
+ public:
+  InteractiveCadhost(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment) {
+    int input[2], output[2];
+    if (::pipe(input) != 0 || ::pipe(output) != 0) return;
+    std::vector<std::string> argv = {std::string(BRONDEL_BINARY_DIR) + "/bin/cadhost"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::vector<char*> args;
+    for (std::string& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    std::map<std::string, std::string> merged;
+    for (char** e = environ; *e != nullptr; ++e) {
+      const std::string entry = *e;
+      merged[entry.substr(0, entry.find('='))] = entry.substr(entry.find('=') + 1);
+    }
+    for (const auto& [name, value] : environment) merged[name] = value;
+    std::vector<std::string> entries;
+    for (const auto& [name, value] : merged) entries.push_back(name + "=" + value);
+    std::vector<char*> env;
+    for (std::string& e : entries) env.push_back(e.data());
+    env.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, output[1], 2);
+    posix_spawn_file_actions_addclose(&actions, input[1]);
+    posix_spawn_file_actions_addclose(&actions, output[0]);
+    if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), env.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(input[0]);
+    ::close(output[1]);
+    in_ = input[1];
+    reader_ = std::thread([this, fd = output[0]] {
+      char buffer[4096];
+      ssize_t count;
+      while ((count = ::read(fd, buffer, sizeof buffer)) > 0) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        output_.append(buffer, static_cast<std::size_t>(count));
+      }
+      ::close(fd);
+    });
+  }
+  ~InteractiveCadhost() {
+    if (in_ >= 0) ::close(in_);
+    if (pid_ > 0 && !reaped_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    if (reader_.joinable()) reader_.join();
+  }
+  bool started() const { return pid_ > 0; }
+  void Type(const std::string& line) {
+    const std::string text = line + "\n";
+    ASSERT_EQ(static_cast<ssize_t>(text.size()), ::write(in_, text.data(), text.size()));
+  }
+  std::string Output() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return output_;
+  }
+  // Waits (bounded: the machines are slow, this is no expectation of speed) until the output holds `part`.
+  bool WaitForOutput(const std::string& part) { return WaitFor([&] { return Has(Output(), part); }); }
+  static bool WaitFor(const std::function<bool()>& done) {
+    for (int i = 0; i < 1200 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return done();
+  }
+  int Finish() {
+    ::close(in_);
+    in_ = -1;
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    reaped_ = true;
+    reader_.join();
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int in_ = -1;
+  bool reaped_ = false;
+  std::thread reader_;
+  std::mutex mutex_;
+  std::string output_;
+};
+
+TEST_F(CommandFlow, WhatIsTypedWhileTheBrowserIsOpenIsRefusedAndTheEndIsNoticed) {
+  Deployment d;
+  const std::string release = d.root.path() + "/release";
+  InteractiveCadhost host(Arguments(d), {{"BRONDEL_CONFIGURATOR_URL", Base()}, {"BROWSER_STANDIN_RECORD", d.record},
+                                         {"BROWSER_STANDIN_HOLD", release}, {"BROWSER_STANDIN_EXIT", "0"},
+                                         {"TMPDIR", d.temp}});
+  ASSERT_TRUE(host.started());
+  host.Type("BronSIL");
+  host.Type("1A3");
+  ASSERT_TRUE(InteractiveCadhost::WaitFor([&] { return d.BrowserStarted(); })) << host.Output();
+  // The browser is open: the host takes the line at once and refuses it; nothing runs.
+  host.Type("arx");
+  ASSERT_TRUE(host.WaitForOutput("\"arx\" was not taken. **\n")) << host.Output();
+  // The browser ends (Cancel): the command notices at once, gives the window back and the host takes commands.
+  const std::size_t refusedAt = host.Output().size();
+  test_common::WriteFile(release, "");
+  ASSERT_TRUE(InteractiveCadhost::WaitFor([&] { return host.Output().find("Command: ", refusedAt) != std::string::npos; }))
+      << host.Output();
+  host.Type("arx");
+  host.Type("?");
+  ASSERT_TRUE(host.WaitForOutput("Brondel_R23_x64.arx - unlocked")) << host.Output();
+  host.Type("QUIT");
+  EXPECT_EQ(0, host.Finish());
+  const std::string output = host.Output();
+  EXPECT_EQ(1u, Count(output, kRefused)) << output;
+  EXPECT_EQ(1u, Count(output, "Enter an option")) << output;
+  EXPECT_EQ(*baseline_, ReadAll(d.saved));
 }
 
 }  // namespace

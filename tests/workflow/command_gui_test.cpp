@@ -39,7 +39,7 @@ std::string ReadAll(const std::string& path) {
 
 // The session identifier on the command line of the product browser started from `program`.
 std::optional<std::string> BrowserSession(const std::string& program) {
-  static const std::regex session("vxsid=([0-9a-f]{32})");
+  static const std::regex session("vxsid=([0-9A-Fa-f]{32})");
   for (const auto& entry : fs::directory_iterator("/proc")) {
     const std::string arguments = ReadAll(entry.path().string() + "/cmdline");
     if (arguments.rfind(program + '\0', 0) != 0) continue;

@@ -13,6 +13,7 @@
 #include "platform/win/error.h"
 #include "platform/win/message_box.h"
 #include "platform/win/window_state.h"
+#include "child_process_wake.h"
 #include "resource_lookup.h"
 #include "window_table.h"
 
@@ -253,6 +254,7 @@ DialogInput NextInput(HWND dialog, int& unansweredEscapes) {
 
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   DLGPROC proc = nullptr;
+  WNDPROC windowProc = nullptr;
   {
     std::lock_guard<std::mutex> guard(Table().mutex);
     const WindowEntry* entry = Find(window);
@@ -261,7 +263,9 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     proc = entry->dialogProc;
+    windowProc = entry->windowProc;
   }
+  if (windowProc != nullptr) return windowProc(window, message, wParam, lParam);
   if (proc != nullptr) {
     const INT_PTR handled = proc(window, message, wParam, lParam);
     if (handled != 0) return handled;
@@ -275,8 +279,11 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     SetLastError(ERROR_INVALID_HANDLE);
     return 0;
   }
-  std::lock_guard<std::mutex> guard(Posted().mutex);
-  Posted().messages.push_back({window, message, wParam, lParam});
+  {
+    std::lock_guard<std::mutex> guard(Posted().mutex);
+    Posted().messages.push_back({window, message, wParam, lParam});
+  }
+  posix::WakeMessageWait();
   return 1;
 }
 

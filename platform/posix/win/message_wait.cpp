@@ -67,6 +67,8 @@ void WatchChildProcesses() {
 
 }  // namespace posix
 
+BOOL TranslateMessage(const MSG*) { return 0; }
+
 BOOL WaitMessage() {
   MakeWakePipe();
   const int fd = wakeReadEnd.load();

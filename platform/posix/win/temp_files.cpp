@@ -17,6 +17,9 @@
 #include "platform/win/tick.h"
 
 namespace win {
+
+using posix::ErrorFromErrno;
+
 namespace {
 
 UINT FailName(DWORD code) {

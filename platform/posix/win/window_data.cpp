@@ -94,6 +94,7 @@ LONG_PTR GetWindowLongPtrA(HWND window, int index) {
     case GWL_EXSTYLE: return static_cast<LONG_PTR>(entry->exStyle);
     case GWLP_USERDATA: return entry->userData;
     case GWLP_ID: return entry->id;
+    case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(entry->windowProc);
     default: SetLastError(ERROR_INVALID_INDEX); return 0;
   }
 }
@@ -123,6 +124,10 @@ LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
     case GWLP_ID:
       previous = entry->id;
       entry->id = value;
+      break;
+    case GWLP_WNDPROC:
+      previous = reinterpret_cast<LONG_PTR>(entry->windowProc);
+      entry->windowProc = reinterpret_cast<WNDPROC>(value);
       break;
     default: SetLastError(ERROR_INVALID_INDEX); return 0;
   }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/win/dialog.h"
+#include "platform/win/message_wait.h"
 #include "platform/win/window.h"
 
 namespace win {
@@ -23,6 +24,7 @@ struct WindowEntry {
   LONG_PTR userData = 0;
   bool visible = false;
   HICON icons[2] = {nullptr, nullptr};  // ICON_SMALL, ICON_BIG
+  WNDPROC windowProc = nullptr;  // GWLP_WNDPROC of a window that is no dialog
   // Dialogs only.
   DLGPROC dialogProc = nullptr;
   std::string templateName;

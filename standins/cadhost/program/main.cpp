@@ -18,6 +18,7 @@
 #include "command_line.h"
 #include "drawing_commands.h"
 #include "options.h"
+#include "typed_input.h"
 
 int main(int argc, char** argv) {
   cadhost::Options options;
@@ -42,8 +43,7 @@ int main(int argc, char** argv) {
                             true);
   } else {
     // A terminal shows what the user types; piped input is shown like a script's.
-    cadhost::SetInputReader([](std::string& line) { return static_cast<bool>(std::getline(std::cin, line)); },
-                            ::isatty(STDIN_FILENO) == 0);
+    cadhost::InstallTypedInput(std::cin, ::isatty(STDIN_FILENO) == 0);
   }
 
   cadhost::InstallStandardOutput();

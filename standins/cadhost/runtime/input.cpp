@@ -166,10 +166,13 @@ bool ParseNumber(const std::wstring& text, double& value) {
   return end != narrow.c_str() && *end == '\0' && errno != ERANGE;
 }
 
-// Shared shape of the number and point prompts: Enter, keywords, arbitrary input, then parse.
+// The prompt loop of the number, point and keyword prompts: Enter, keywords, then the value itself, asked
+// again until one stands. RTNORM when parse took the answer; RTKWORD with LastInput() holding the keyword,
+// or the answer itself when it is no value and RSG_OTHER lets any input through (*otherInput set then);
+// RTNONE for Enter; the input's own status when it ended.
 template <typename Parse>
-int AskValue(const wchar_t* prompt, const wchar_t* invalidText, Parse parse) {
-  const GetOptions options = TakeOptions();
+int AskValue(const wchar_t* prompt, const GetOptions& options, const wchar_t* invalidText, Parse parse,
+             bool* otherInput = nullptr) {
   for (;;) {
     std::wstring raw;
     const int status = Ask(prompt, raw);
@@ -193,6 +196,7 @@ int AskValue(const wchar_t* prompt, const wchar_t* invalidText, Parse parse) {
     if (parse(answer, options.flags, complaint)) return RTNORM;
     if (complaint == invalidText && (options.flags & RSG_OTHER)) {
       LastInput() = answer;
+      if (otherInput != nullptr) *otherInput = true;
       return RTKWORD;
     }
     Say(complaint);
@@ -240,7 +244,7 @@ int acedGetString(int /*allowSpaces*/, const wchar_t* prompt, wchar_t* result, s
 
 int acedGetReal(const wchar_t* prompt, double* result) {
   if (result == nullptr) return RTERROR;
-  return AskValue(prompt, L"Requires numeric value.\n",
+  return AskValue(prompt, TakeOptions(), L"Requires numeric value.\n",
                   [&](const std::wstring& answer, int flags, const wchar_t*& complaint) {
                     double value = 0;
                     if (!ParseNumber(answer, value)) return false;
@@ -252,7 +256,7 @@ int acedGetReal(const wchar_t* prompt, double* result) {
 
 int acedGetInt(const wchar_t* prompt, int* result) {
   if (result == nullptr) return RTERROR;
-  return AskValue(prompt, L"Requires an integer value.\n",
+  return AskValue(prompt, TakeOptions(), L"Requires an integer value.\n",
                   [&](const std::wstring& answer, int flags, const wchar_t*& complaint) {
                     const std::string narrow = cadhost::Utf8FromWide(answer);
                     char* end = nullptr;
@@ -270,7 +274,7 @@ int acedGetInt(const wchar_t* prompt, int* result) {
 
 int acedGetPoint(const double* /*base*/, const wchar_t* prompt, double result[3]) {
   if (result == nullptr) return RTERROR;
-  return AskValue(prompt, L"Invalid point.\n", [&](const std::wstring& answer, int, const wchar_t*&) {
+  return AskValue(prompt, TakeOptions(), L"Invalid point.\n", [&](const std::wstring& answer, int, const wchar_t*&) {
     std::vector<double> values;
     std::wstring part;
     // Commas or blanks between the numbers; empty parts (",,") are not numbers.
@@ -294,30 +298,16 @@ int acedGetPoint(const double* /*base*/, const wchar_t* prompt, double result[3]
 int acedGetKword(const wchar_t* prompt, wchar_t* result, std::size_t bufferLength) {
   const GetOptions options = TakeOptions();
   if (result == nullptr || bufferLength == 0) return RTERROR;
-  for (;;) {
-    std::wstring raw;
-    const int status = Ask(prompt, raw);
-    if (status != RTNORM) return status;
-    const std::wstring answer = Trim(raw);
-    if (answer.empty()) {
-      if (options.flags & RSG_NONULL) continue;
-      result[0] = L'\0';
-      return RTNONE;
-    }
-    std::wstring keyword;
-    const KeywordMatch match = MatchKeyword(options.keywords, answer, keyword);
-    if (match == KeywordMatch::kOne) {
-      LastInput() = keyword;
-      return CopyOut(keyword, result, bufferLength);
-    }
-    if (match == KeywordMatch::kNone && (options.flags & RSG_OTHER)) {
-      LastInput() = answer;
-      CopyOut(answer, result, bufferLength);
-      return RTKWORD;
-    }
-    Say(match == KeywordMatch::kAmbiguous ? L"Ambiguous response, please clarify...\n"
-                                          : L"Invalid option keyword.\n");
-  }
+  // Only keywords are values here.
+  bool otherInput = false;
+  const int status = AskValue(
+      prompt, options, L"Invalid option keyword.\n", [](const std::wstring&, int, const wchar_t*&) { return false; },
+      &otherInput);
+  if (status == RTNONE) result[0] = L'\0';
+  if (status != RTKWORD) return status;
+  // A keyword is the answer itself; other input goes back as a keyword reply.
+  const int copied = CopyOut(LastInput(), result, bufferLength);
+  return otherInput ? RTKWORD : copied;
 }
 
 int acedGetInput(wchar_t* result, std::size_t bufferLength) { return CopyOut(LastInput(), result, bufferLength); }

@@ -211,6 +211,19 @@ bool ProductDatabase::Save(const Record& record, std::string* error) {
   return true;
 }
 
+bool ProductDatabase::FindRecordId(std::string_view classSymbol, std::string_view key,
+                                   std::optional<std::int64_t>* id, std::string* error) {
+  Statements& s = *statements_;
+  s.findRecord.BindText(1, classSymbol).BindText(2, key);
+  const int rc = s.findRecord.Step();
+  id->reset();
+  if (rc == SQLITE_ROW) *id = s.findRecord.ColumnInt(0);
+  s.findRecord.Reset();
+  if (rc == SQLITE_ROW || rc == SQLITE_DONE) return true;
+  *error = connection_->LastError();
+  return false;
+}
+
 bool ProductDatabase::Delete(std::string_view classSymbol, std::string_view key, bool* removed,
                              std::string* error) {
   *removed = false;
@@ -218,16 +231,11 @@ bool ProductDatabase::Delete(std::string_view classSymbol, std::string_view key,
     *error = "the database is open for reading only";
     return false;
   }
+  std::optional<std::int64_t> found;
+  if (!FindRecordId(classSymbol, key, &found, error)) return false;
+  if (!found) return true;  // nothing to remove
+  const std::int64_t id = *found;
   Statements& s = *statements_;
-  s.findRecord.BindText(1, classSymbol).BindText(2, key);
-  const int rc = s.findRecord.Step();
-  const std::int64_t id = rc == SQLITE_ROW ? s.findRecord.ColumnInt(0) : -1;
-  s.findRecord.Reset();
-  if (rc == SQLITE_DONE) return true;  // nothing to remove
-  if (rc != SQLITE_ROW) {
-    *error = connection_->LastError();
-    return false;
-  }
   if (!BeginIfNeeded(error) || !StepDone(s.savepoint, *connection_, error)) return false;
   s.removeValues.BindInt(1, id);
   s.removeRecord.BindInt(1, id);
@@ -248,19 +256,13 @@ bool ProductDatabase::Find(std::string_view classSymbol, std::string_view key, R
     *error = "the database is closed";
     return false;
   }
+  std::optional<std::int64_t> id;
+  if (!FindRecordId(classSymbol, key, &id, error) || !id) return false;
   Statements& s = *statements_;
-  s.findRecord.BindText(1, classSymbol).BindText(2, key);
-  const int rc = s.findRecord.Step();
-  const std::int64_t id = rc == SQLITE_ROW ? s.findRecord.ColumnInt(0) : -1;
-  s.findRecord.Reset();
-  if (rc != SQLITE_ROW) {
-    if (rc != SQLITE_DONE) *error = connection_->LastError();
-    return false;
-  }
   Record found;
   found.classSymbol = std::string(classSymbol);
   found.key = std::string(key);
-  s.readValues.BindInt(1, id);
+  s.readValues.BindInt(1, *id);
   int step;
   while ((step = s.readValues.Step()) == SQLITE_ROW) {
     AttributeValue value;

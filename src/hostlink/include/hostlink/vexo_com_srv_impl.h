@@ -52,6 +52,16 @@ class VexoComSrvImpl {
   bool Logging() const { return record || printErrors || printAll; }
   // Formats the call's line into logLine (cut to fit) and prints it when the flags ask for it.
   void LogCall(int result, const char* format, ...);
+  // The end of every call: when logging, its line from format and arguments followed by the result and, after
+  // a nonzero result, the server's last error (format ends "=%d %s"); then the result.
+  template <typename... Arguments>
+  int EndCall(int result, const char* format, Arguments... arguments) {
+    if (Logging()) {
+      const std::string error = result != 0 ? getLastError() : std::string();
+      LogCall(result, format, arguments..., result, error.c_str());
+    }
+    return result;
+  }
 
   vexor_com::IDrawing* drawing = nullptr;
   vexor_com::IVexor200805* app200805 = nullptr;

@@ -172,6 +172,13 @@ class VXComUtils {
  protected:
   // The bound server; null while unbound.
   std::unique_ptr<VexoComSrv> server;
+
+ private:
+  // CreateCustomObject's part and line types. False after a reported failure; newPartId is then what the host
+  // answered, and nothing more may be done to that part.
+  bool CreateCustomPart(int systemId, const acad::AcGePoint3d& position, const acad::AcGeVector3d& direction,
+                        const acad::AcGeVector3d& normal, const char* customPartType, const char* productCode,
+                        const char* layerName, std::string& newPartId);
 };
 
 template <>

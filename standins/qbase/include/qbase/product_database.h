@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -80,6 +81,10 @@ class ProductDatabase {
   // adds to *error what was lost with it.
   void UndoChange(std::string* error);
   bool HasRoomFor(std::uint64_t bytes) const;
+  // The row id of the record (class, key) in *id, or no id when there is none; false with *error when the
+  // look-up itself failed.
+  bool FindRecordId(std::string_view classSymbol, std::string_view key, std::optional<std::int64_t>* id,
+                    std::string* error);
 
   std::unique_ptr<Connection> connection_;
   std::string path_;

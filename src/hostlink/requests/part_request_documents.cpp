@@ -1,4 +1,4 @@
-#include "hostlink/part_request_documents.h"
+#include "hostlink/requests/part_request_documents.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "hostlink/part_request_documents.h"
+#include "hostlink/requests/part_request_documents.h"
 #include "hostlink/request_document.h"
 
 namespace {

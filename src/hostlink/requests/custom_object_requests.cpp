@@ -2,8 +2,8 @@
 // file or an AutoCAD block).
 #include <climits>
 
-#include "hostlink/part_request_documents.h"
-#include "hostlink/part_request_frame.h"
+#include "hostlink/requests/part_request_documents.h"
+#include "hostlink/requests/part_request_frame.h"
 #include "hostlink/part_request_types.h"
 #include "support/caught_exception.h"
 #include "hostlink/vx_com_utils.h"
@@ -112,11 +112,10 @@ int VXComUtils::SetLinetypesForCustomObject(const std::string& partId, const cha
   return 0;
 }
 
-std::string VXComUtils::CreateCustomObject(int systemId, const acad::AcGePoint3d& position,
-                                           const acad::AcGeVector3d& direction, const acad::AcGeVector3d& normal,
-                                           const char* customPartType, const char* productCode,
-                                           const char* layerName) {
-  std::string newPartId;
+bool VXComUtils::CreateCustomPart(int systemId, const acad::AcGePoint3d& position,
+                                  const acad::AcGeVector3d& direction, const acad::AcGeVector3d& normal,
+                                  const char* customPartType, const char* productCode, const char* layerName,
+                                  std::string& newPartId) {
   try {
     RequireCustomPartHost(*this);
     CreatePartOrRaise(server.get(),
@@ -125,9 +124,18 @@ std::string VXComUtils::CreateCustomObject(int systemId, const acad::AcGePoint3d
                       newPartId);
   } catch (...) {
     support::PrintCaughtException(kCustomObjectFailed, __FILE__, __LINE__, "VXComUtils::CreateCustomObject");
-    return newPartId;
+    return false;
   }
   SetLinetypesForCustomObject(newPartId, layerName);
+  return true;
+}
+
+std::string VXComUtils::CreateCustomObject(int systemId, const acad::AcGePoint3d& position,
+                                           const acad::AcGeVector3d& direction, const acad::AcGeVector3d& normal,
+                                           const char* customPartType, const char* productCode,
+                                           const char* layerName) {
+  std::string newPartId;
+  CreateCustomPart(systemId, position, direction, normal, customPartType, productCode, layerName, newPartId);
   return newPartId;
 }
 
@@ -135,8 +143,10 @@ std::string VXComUtils::CreateCustomObject(int systemId, const acad::AcGePoint3d
                                            const acad::AcGeVector3d& direction, const acad::AcGeVector3d& normal,
                                            const char* customPartType, const char* productCode,
                                            const char* layerName, const GmModel& model) {
-  const std::string newPartId =
-      CreateCustomObject(systemId, position, direction, normal, customPartType, productCode, layerName);
-  if (IsValidPartId(newPartId)) SetGeometryForCustomObject(newPartId, &model);
+  std::string newPartId;
+  if (CreateCustomPart(systemId, position, direction, normal, customPartType, productCode, layerName, newPartId) &&
+      IsValidPartId(newPartId)) {
+    SetGeometryForCustomObject(newPartId, &model);
+  }
   return newPartId;
 }

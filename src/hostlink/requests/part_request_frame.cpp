@@ -1,4 +1,4 @@
-#include "hostlink/part_request_frame.h"
+#include "hostlink/requests/part_request_frame.h"
 
 #include "hostlink/vexo_com_srv.h"
 #include "hostlink/vx_com_utils.h"
@@ -17,14 +17,17 @@ void RaiseOnFailure(int result) {
   if (result != 0) throw kNoDetail;
 }
 
+// The host's answer is kept whatever the result: after a failure it is what the operation returns.
 void CreatePartOrRaise(VexoComSrv* server, const std::string& request, std::string& newPartId) {
   std::string answer;
-  RaiseOnFailure(server ? server->createPart(request.c_str(), answer) : -1);
+  const int result = server ? server->createPart(request.c_str(), answer) : -1;
   newPartId = answer;
+  RaiseOnFailure(result);
 }
 
 void CreateConnectionStubOrRaise(VexoComSrv* server, const std::string& request, std::string& answer) {
   std::string text;
-  RaiseOnFailure(server ? server->createConnectionStub(request.c_str(), text) : -1);
+  const int result = server ? server->createConnectionStub(request.c_str(), text) : -1;
   answer = text;
+  RaiseOnFailure(result);
 }

@@ -8,7 +8,7 @@
 #include "platform/acad/host.h"
 #include "platform/win/codepage.h"
 #include "support/caught_exception.h"
-#include "hostlink/part_request_frame.h"
+#include "hostlink/requests/part_request_frame.h"
 #include "hostlink/vx_com_utils.h"
 
 namespace {
@@ -80,9 +80,12 @@ std::string VXComUtils::CreateCustomObject(int systemId, const char* customPartT
     const std::string layer = ToAnsi(reference->layer()).substr(0, kLayerNameBytes - 1);
     const double rotation = reference->rotation();
     const acad::AcGeVector3d direction(std::cos(rotation), std::sin(rotation), 0.0);
-    newPartId = CreateCustomObject(systemId, reference->position(), direction, reference->normal(), customPartType,
-                                   productCode, layer.c_str());
-    if (!IsValidPartId(newPartId)) return newPartId;
+    // A part the host did not make (whatever it answered) gets no geometry, and the reference stays.
+    if (!CreateCustomPart(systemId, reference->position(), direction, reference->normal(), customPartType,
+                          productCode, layer.c_str(), newPartId) ||
+        !IsValidPartId(newPartId)) {
+      return newPartId;
+    }
 
     std::string blockName;
     {

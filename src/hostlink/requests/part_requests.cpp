@@ -1,7 +1,7 @@
 // Requests that place products and fittings in the host model: manifolds, valves, radiators, air terminal
 // devices, duct devices and connection stubs.
-#include "hostlink/part_request_documents.h"
-#include "hostlink/part_request_frame.h"
+#include "hostlink/requests/part_request_documents.h"
+#include "hostlink/requests/part_request_frame.h"
 #include "hostlink/part_request_types.h"
 #include "support/caught_exception.h"
 #include "hostlink/vx_com_utils.h"

@@ -1,6 +1,6 @@
 // Ducts between two ends, each end a part to connect to, a point, or both.
-#include "hostlink/part_request_documents.h"
-#include "hostlink/part_request_frame.h"
+#include "hostlink/requests/part_request_documents.h"
+#include "hostlink/requests/part_request_frame.h"
 #include "support/caught_exception.h"
 #include "hostlink/vx_com_utils.h"
 

@@ -11,8 +11,9 @@ class VexoComSrv;
 // "Vexor version is too old" otherwise (an unbound or unreadable host reports version 0).
 void RequireCustomPartHost(VXComUtils& link);
 
-// createPart / createConnectionStub. On success newPartId (or answer) is the host's answer; any nonzero
-// result, -1 for an unbound server included, is raised and leaves the output untouched.
+// createPart / createConnectionStub. newPartId (or answer) becomes the host's answer, also when the call
+// failed ("" when the server gave none); any nonzero result, -1 for an unbound server included, is then
+// raised.
 void CreatePartOrRaise(VexoComSrv* server, const std::string& request, std::string& newPartId);
 void CreateConnectionStubOrRaise(VexoComSrv* server, const std::string& request, std::string& answer);
 
