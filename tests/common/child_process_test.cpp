@@ -34,7 +34,8 @@ struct ChildRole {
       std::fflush(stdout);
       for (;;) ::pause();
     }
-    if (std::strcmp(role, "crash") == 0) ::raise(SIGSEGV);
+    // A signal the sanitizers leave alone, so the end looks the same in every build.
+    if (std::strcmp(role, "signal") == 0) ::raise(SIGTERM);
     ::_exit(99);
   }
 } childRole;
@@ -66,10 +67,10 @@ TEST(ChildProcess, AProgramPastItsTimeIsKilledAndSaysSo) {
 }
 
 TEST(RunProgram, ASignalAndAMissingProgramAreToldApart) {
-  const test_common::ProgramRun crashed = test_common::RunProgram(Self(), {}, {{"TEST_COMMON_CHILD_ROLE", "crash"}});
-  EXPECT_EQ(crashed.signal, SIGSEGV);
-  EXPECT_EQ(crashed.exitCode, -1);
-  EXPECT_FALSE(crashed.timedOut);
+  const test_common::ProgramRun ended = test_common::RunProgram(Self(), {}, {{"TEST_COMMON_CHILD_ROLE", "signal"}});
+  EXPECT_EQ(ended.signal, SIGTERM);
+  EXPECT_EQ(ended.exitCode, -1);
+  EXPECT_FALSE(ended.timedOut);
 
   const test_common::ProgramRun missing = test_common::RunProgram("/nonexistent/program", {"a"});
   EXPECT_NE(missing.startError.find("/nonexistent/program"), std::string::npos) << missing.startError;
