@@ -1,4 +1,5 @@
 // What each module exports: exactly the names other modules of the host may use.
+#include <cxxabi.h>
 #include <dlfcn.h>
 #include <elf.h>
 #include <gtest/gtest.h>
@@ -56,10 +57,13 @@ const std::set<std::string> kLinkerNames = {"_edata", "_end", "__bss_start", "_i
 // The standard library's headers give its own types and templates default visibility, so their typeinfo and
 // function-local statics are exported by whichever module uses them; hidden visibility cannot keep them in.
 bool IsStandardLibraryName(const std::string& name) {
-  // Functions, typeinfo, vtables, guards and function-local statics of names in namespace std.
-  for (const char* prefix : {"_ZSt", "_ZNSt", "_ZNKSt", "_ZTISt", "_ZTINSt", "_ZTSSt", "_ZTSNSt", "_ZTVSt", "_ZTVNSt",
-                             "_ZZNSt", "_ZZNKSt", "_ZGVZNSt"}) {
-    if (name.rfind(prefix, 0) == 0) return true;
+  int status = 0;
+  char* demangled = abi::__cxa_demangle(name.c_str(), nullptr, nullptr, &status);
+  if (demangled == nullptr) return false;
+  const std::string text(demangled);
+  std::free(demangled);
+  for (const char* prefix : {"std::", "typeinfo for std::", "typeinfo name for std::"}) {
+    if (text.rfind(prefix, 0) == 0) return true;
   }
   return false;
 }
