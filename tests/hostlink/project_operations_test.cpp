@@ -260,6 +260,9 @@ TEST_F(ProjectTest, ConnectedParts) {
   PartIdSet valid{"kept"};
   link.GetAllConnectedParts("1A3", valid, true);  // "1A4" and "0"
   EXPECT_EQ(valid, (PartIdSet{"1A4", "kept"})) << "not cleared; \"0\" skipped";
+  PartIdSet validOf1A5;
+  link.GetAllConnectedParts("1A5", validOf1A5, true);  // "" and "1A4"
+  EXPECT_EQ(validOf1A5, (PartIdSet{"1A4"})) << "an open end (\"\") is skipped";
 
   std::string first, second;
   link.GetTwoConnectedParts("1A3", first, second, false);
@@ -323,6 +326,27 @@ TEST_F(ProjectTest, Packages) {
   EXPECT_NE(output.text().find("Can't get Vexor product package"), std::string::npos);
   EXPECT_EQ(link.SetPackageList("1A4", PartIdSet{"FFF"}), -1) << "the host refuses an unknown part";
   EXPECT_NE(output.text().find("Can't set Vexor product package"), std::string::npos);
+}
+
+// The checks that read with the call log silenced print nothing of a failing call inside them; the log is as it
+// was afterwards.
+TEST_F(ProjectTest, SilencedReadsPrintNoLogLineOfAFailingCall) {
+  vexor::FailMethodWithResult("getPartAtt", 7, "refused");
+  cadhost::PrintCapture output;
+  EXPECT_EQ(link.GetPackageMainPart("1A5"), "");
+  EXPECT_EQ(output.text(), "");
+  EXPECT_FALSE(link.CheckVexorProject(20091200)) << "the project file cannot be read";
+  EXPECT_EQ(output.text().find("VexoComSrvImpl::getPartAtt"), std::string::npos) << output.text();
+  EXPECT_NE(output.text().find(kTitleLine), std::string::npos) << "the check's own message";
+  bool record = false, printErrors = false, printAll = true;
+  link.GetLogFlags(record, printErrors, printAll);
+  EXPECT_TRUE(record && printErrors && !printAll) << "the session's flags are back";
+
+  output.clear();
+  std::string value;
+  EXPECT_EQ(link.GetPartAtt("1A5", "/part/package/mainpart", value, false), 7);
+  EXPECT_NE(output.text().find("VexoComSrvImpl::getPartAtt"), std::string::npos)
+      << "outside the checks the failing call is printed: " << output.text();
 }
 
 TEST_F(ProjectTest, TransformationMatrix) {

@@ -94,6 +94,9 @@ TEST(ModuleExports, EachModuleExportsItsSurfaceOnly) {
     std::set<std::string> exported = ExportedNames(std::string(BRONDEL_DEPLOY_DIR) + "/" + c.file);
     for (const std::string& name : kLinkerNames) exported.erase(name);
     for (auto it = exported.begin(); it != exported.end();) it = IsStandardLibraryName(*it) ? exported.erase(it) : ++it;
+    // Under AddressSanitizer each exported variable brings its one-definition indicator; only those of allowed
+    // names are taken out.
+    for (const std::string& name : allowed) exported.erase("__odr_asan." + name);
     std::vector<std::string> extra, missing;
     std::set_difference(exported.begin(), exported.end(), allowed.begin(), allowed.end(), std::back_inserter(extra));
     std::set_difference(allowed.begin(), allowed.end(), exported.begin(), exported.end(),
