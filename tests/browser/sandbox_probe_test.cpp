@@ -1,11 +1,15 @@
 #include "browser/gtk/sandbox_probe.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 namespace browser {
 namespace {
@@ -39,6 +43,26 @@ TEST(SandboxProbeTest, OnlyATrialThatEndsWellTurnsTheSandboxOn) {
   for (const Case& c : cases) {
     EXPECT_EQ(WebProcessSandboxCanRun(c.tool), c.canRun) << c.name;
   }
+}
+
+// The trial runs beside the program's start; a program that ends its start-up without asking for the answer
+// (no display, for instance) leaves no trial behind.
+TEST(SandboxProbeTest, ATrialNeverAskedForIsKilled) {
+  const std::string pidFile = std::string(BRONDEL_BINARY_DIR) + "/tests/sandbox_probe/hanging.pid";
+  std::filesystem::remove(pidFile);
+  const std::string tool = FakeTool("hangs_with_pid", "echo $$ > '" + pidFile + "'; exec sleep 60");
+  pid_t pid = 0;
+  {
+    SandboxTrial trial(tool);
+    for (int waited = 0; pid == 0 && waited < 100; ++waited) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      std::ifstream(pidFile) >> pid;
+    }
+    ASSERT_GT(pid, 0) << "the trial did not start";
+    ASSERT_EQ(kill(pid, 0), 0) << "the trial should still be running";
+  }
+  EXPECT_EQ(kill(pid, 0), -1);
+  EXPECT_EQ(errno, ESRCH) << "the trial outlived its owner";
 }
 
 }  // namespace

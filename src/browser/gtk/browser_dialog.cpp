@@ -174,7 +174,6 @@ int RunBrowserDialog(const BrowserTexts& texts, const std::string& waitingPagePa
 
   SetIcons(state.window);
   gtk_window_set_title(window, WideToUtf8(texts.windowTitle).c_str());
-  gtk_widget_show_all(state.window);
   gtk_widget_grab_focus(state.browserHost);
   // Without an engine the host stays a white area and the buttons work as usual.
   if (EmbedBrowser(state.browserHost)) {
@@ -182,6 +181,9 @@ int RunBrowserDialog(const BrowserTexts& texts, const std::string& waitingPagePa
     if (children != nullptr) gtk_widget_grab_focus(GTK_WIDGET(children->data));
     g_list_free(children);
   }
+  // The view is made before the window maps, so that both are laid out once; the pages are asked for once
+  // the view is on screen (a page loaded into a view not yet shown is not painted before the next one).
+  gtk_widget_show_all(state.window);
   // File names here are UTF-8 by convention.
   DisplayPage(state.browserHost, Utf8ToWide(waitingPagePath));
   DisplayPage(state.browserHost, texts.pageAddress);

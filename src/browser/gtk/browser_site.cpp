@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 
-#include "browser/gtk/sandbox_probe.h"
 #include "browser/url_translation.h"
 #include "browser/utf8_text.h"
 
@@ -47,6 +46,8 @@ void StartLoad(BrowserSite* site, const std::string& address) {
 
 void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   auto* site = static_cast<BrowserSite*>(data);
+  // Not before the load has finished: a page only committed is not painted yet, and the next load would
+  // leave the area white until it commits itself.
   if (event != WEBKIT_LOAD_FINISHED) return;  // also reached after a failed load
   site->loading = false;
   if (site->nextAddress) {
@@ -91,9 +92,9 @@ void FreeSite(gpointer data) { delete static_cast<BrowserSite*>(data); }
 
 }  // namespace
 
-void PrepareBrowserEngine(const std::string& readableFolder) {
+void PrepareBrowserEngine(const std::string& readableFolder, bool sandboxCanRun) {
+  if (!sandboxCanRun) return;
   WebKitWebContext* context = webkit_web_context_get_default();
-  if (!WebProcessSandboxCanRun()) return;
   webkit_web_context_set_sandbox_enabled(context, TRUE);
   if (!readableFolder.empty() && readableFolder[0] == '/') {
     webkit_web_context_add_path_to_sandbox(context, readableFolder.c_str(), TRUE);

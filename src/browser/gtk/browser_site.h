@@ -10,9 +10,10 @@
 
 namespace browser {
 
-// Sets the engine up for this process, before the first browser is made: the web-process sandbox on where
-// it can run (with readableFolder, the folder of the waiting page, readable inside it).
-void PrepareBrowserEngine(const std::string& readableFolder);
+// Sets the engine up for this process, before the first browser is made: the web-process sandbox on when
+// sandboxCanRun (a trial of the sandbox tool succeeded), with readableFolder, the folder of the waiting page,
+// readable inside it.
+void PrepareBrowserEngine(const std::string& readableFolder, bool sandboxCanRun);
 
 // Creates the browser engine's view inside host (a GtkContainer) and shows it. Returns false when the view
 // cannot be made; the host then stays an empty white area.
@@ -20,7 +21,8 @@ bool EmbedBrowser(GtkWidget* host);
 
 // Navigates host's browser to an address (URL or file path; empty is passed on as it is). Does nothing when
 // the host has no browser. A navigation asked for while the previous one is still loading starts when that
-// one has finished, so that each page is seen; later calls replace an address still waiting its turn.
+// one has finished, so that each page is seen; later calls replace an address still
+// waiting its turn.
 void DisplayPage(GtkWidget* host, const std::wstring& address);
 
 // The browser follows its host's size: the host is sized by the dialog's layout and the view fills it.

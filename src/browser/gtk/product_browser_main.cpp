@@ -12,6 +12,7 @@
 #include "browser/gtk/browser_site.h"
 #include "browser/browser_texts.h"
 #include "browser/gtk/export_supervisor.h"
+#include "browser/gtk/sandbox_probe.h"
 
 namespace {
 
@@ -40,9 +41,11 @@ int main(int argc, char** argv) {
   const browser::BrowserTexts texts = browser::DecodeBrowserArguments(args, browser::GetModuleVersionText(nullptr));
   const std::string programPath = browser::ProgramPath();
 
+  // The sandbox trial runs while the display connection is made.
+  browser::SandboxTrial sandboxTrial;
   // No display (or no window system at all): the dialog cannot be made.
   if (!gtk_init_check(nullptr, nullptr)) _exit(0);
-  browser::PrepareBrowserEngine(FolderOf(programPath));
+  browser::PrepareBrowserEngine(FolderOf(programPath), sandboxTrial.Succeeded());
   const int result = browser::RunBrowserDialog(texts, browser::WaitingPagePath(programPath));
   if (result == browser::kExportButtonId) browser::ReportExport(reportFd);
   // The browser goes away with the process; nothing is left to save.
