@@ -50,6 +50,7 @@ TEST(DocumentLimits, LevelsAreCountedAsTheParserReadsThem) {
       {"declaration with '>' in a value", "<?xml version=\"1>0\" encoding='a>b'?><r><a/></r>", 2},
       {"text with '>' and entities", "<r>a &gt; b &lt;c&gt; &#65; &#x41;</r>", 1},
       {"two roots", "<r><a/></r><s><a><b/></a></s>", 3},
+      {"declaration with markup in a quoted value", "<?xml version='><b x=\"' ?><r><a/></r>", 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -59,6 +60,30 @@ TEST(DocumentLimits, LevelsAreCountedAsTheParserReadsThem) {
     EXPECT_EQ(TreeDepth(&parsed), c.depth) << "the case itself";
     EXPECT_EQ(CountedDepth(c.text), c.depth);
   }
+}
+
+// Random documents of tricky pieces: wherever the parser reads one without error, the check counted at least
+// as many levels as the parser built (fewer would let a document through that is deeper than allowed).
+TEST(DocumentLimits, NeverCountsFewerLevelsThanTheParserBuilds) {
+  const char* pieces[] = {"<a>", "</a>", "<a/>", "<a x='>'>", "<a y=\"/>\">", "<!--", "-->", "<![CDATA[", "]]>",
+                          "<?pi", "?>", "<!D", ">", "\"", "'", "=", " ", "&#x41;", "&#x", "&#", ";", "x", "#",
+                          "\xC3", "\xA4", "<?xml version='1.0'?>", "<?xml encoding=\"UTF-8\"?>", "t", "<", "/"};
+  unsigned seed = 12345;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  int parsed = 0;
+  for (int round = 0; round < 30000; ++round) {
+    std::string text;
+    const unsigned count = 1 + next() % 24;
+    for (unsigned i = 0; i < count; ++i) text += pieces[next() % (sizeof pieces / sizeof *pieces)];
+    for (const bool utf8 : {false, true}) {
+      TiXmlDocument document;
+      document.Parse(text.c_str(), nullptr, utf8 ? TIXML_ENCODING_UTF8 : TIXML_DEFAULT_ENCODING);
+      if (document.Error()) continue;
+      ++parsed;
+      ASSERT_GE(CountedDepth(text, utf8), TreeDepth(&document)) << (utf8 ? "UTF-8: " : "") << text;
+    }
+  }
+  EXPECT_GT(parsed, 1000) << "too few documents the parser read to tell anything";
 }
 
 // Text the parser reads past in ways no XML reader does is refused: the count could not be trusted.
