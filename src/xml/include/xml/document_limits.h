@@ -14,7 +14,9 @@
 namespace xml {
 
 // A configurator export, a drawing or a Vexor model is a handful of levels deep (a drawing's section adds
-// a few); 256 is far beyond any of them and far below what a thread's stack holds for the parser.
+// a few); 256 is far beyond any of them and far below what a thread's stack holds for the parser. The
+// parser also walks from every new element up to the document (it links the element to its parent before
+// reading it), so the limit keeps reading linear too: at most 256 steps per element.
 inline constexpr std::size_t kMaxDocumentDepth = 256;
 // An export of one product is a few kilobytes, a drawing of a day's work a few megabytes; the parsed tree
 // takes several times the text in memory, so 32 MiB keeps a refused file from costing the host gigabytes.
