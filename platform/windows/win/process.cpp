@@ -5,12 +5,25 @@
 #include "win32.h"
 
 namespace win {
+namespace {
+
+// Neither argument names a program: the port refuses this itself (the system's answer is not documented, and
+// Wine's reads through the null line).
+bool NoProgramNamed(const char* applicationName, const char* commandLine) {
+  if (applicationName != nullptr && applicationName[0] != '\0') return false;
+  if (commandLine == nullptr) return true;
+  for (const char* c = commandLine; *c != '\0'; ++c)
+    if (*c != ' ' && *c != '\t') return false;
+  return true;
+}
+
+}  // namespace
 
 BOOL CreateProcessA(const char* applicationName, char* commandLine, void* processAttributes,
                     void* threadAttributes, BOOL inheritHandles, DWORD creationFlags, void* environment,
                     const char* currentDirectory, STARTUPINFOA* startupInfo,
                     PROCESS_INFORMATION* processInformation) {
-  if (startupInfo == nullptr || processInformation == nullptr) {
+  if (startupInfo == nullptr || processInformation == nullptr || NoProgramNamed(applicationName, commandLine)) {
     ::SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
