@@ -2,7 +2,7 @@
 #include "platform/win/process.h"
 
 #include "../../posix/win/fault_points.h"
-#include "win32.h"
+#include "child_watch.h"
 
 namespace win {
 namespace {
@@ -41,6 +41,7 @@ BOOL CreateProcessA(const char* applicationName, char* commandLine, void* proces
                         environment, currentDirectory, &nativeStartup, &nativeInformation)) {
     return FALSE;
   }
+  child_watch::Watch(nativeInformation.hProcess);
   processInformation->hProcess = nativeInformation.hProcess;
   processInformation->hThread = nativeInformation.hThread;
   processInformation->dwProcessId = nativeInformation.dwProcessId;
