@@ -40,12 +40,6 @@ std::string ReadWholeFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-PageQuery QueryOf(const httplib::Request& req) {
-  PageQuery q;
-  for (const auto& [key, value] : req.params) q.params.emplace(key, value);  // keeps the first value
-  return q;
-}
-
 }  // namespace
 
 struct ConfiguratorServer::Impl {
@@ -98,7 +92,7 @@ struct ConfiguratorServer::Impl {
   }
 
   void Page(const httplib::Request& req, httplib::Response& res) {
-    DuctRequest request = ReadDuctRequest(QueryOf(req));
+    DuctRequest request = ReadDuctRequest(PageQueryOf(req.params));
     if (request.duct) sessions.RememberDuct(request.vxsid, *request.duct);
     std::optional<std::string> choice = request.duct ? sessions.ChoiceOf(request.vxsid) : std::nullopt;
     res.status = request.duct ? 200 : 400;
