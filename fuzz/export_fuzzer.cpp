@@ -45,6 +45,7 @@ void Fail(const char* what) {
 // The loopback server of the database files, for the life of the process.
 void StartFileServer(const std::string& dictionary, const std::string& database) {
   auto* server = new httplib::Server;
+  server->set_tcp_nodelay(true);  // headers and body go at once: no wait for the client's delayed ack
   server->Get("/brondel.ddq", [dictionary](const httplib::Request&, httplib::Response& res) {
     res.set_content(dictionary, "application/octet-stream");
   });
