@@ -12,13 +12,18 @@ function(brondel_test)
     set(T_TIMEOUT 300)
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} brondel_test_common
-    GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # Under Wine the Linux file system is drive Z:.
+  set(root "")
+  if(BRONDEL_WINDOWS)
+    set(root "Z:")
+  endif()
   target_compile_definitions(${T_NAME} PRIVATE
-    BRONDEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    BRONDEL_BINARY_DIR="${CMAKE_BINARY_DIR}"
-    BRONDEL_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")
+    BRONDEL_SOURCE_DIR="${root}${CMAKE_SOURCE_DIR}"
+    BRONDEL_BINARY_DIR="${root}${CMAKE_BINARY_DIR}"
+    BRONDEL_FIXTURES_DIR="${root}${CMAKE_SOURCE_DIR}/tests/fixtures")
+  target_link_libraries(${T_NAME} PRIVATE brondel_test_common)
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   set_tests_properties(${T_NAME} PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT})
   if(T_ENV)
