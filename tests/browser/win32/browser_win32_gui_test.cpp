@@ -66,6 +66,17 @@ std::pair<int, int> ParsePair(const Inspection& seen, const std::string& key) {
   return {a, b};
 }
 
+// A rectangle in screen coordinates as the probe prints it: x y width height.
+struct WindowsRect {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+WindowsRect ParseRect(const Inspection& seen, const std::string& key) {
+  std::istringstream fields(seen.count(key) ? seen.at(key) : "");
+  WindowsRect rect;
+  fields >> rect.x >> rect.y >> rect.width >> rect.height;
+  return rect;
+}
+
 // The base units that map the 435 x 382 template to the dialog's client size, if any do: the dialog manager's
 // own (the probe, in another process, cannot ask the dialog for them).
 std::optional<DialogBaseUnits> BaseUnitsOfClient(int width, int height) {
@@ -80,7 +91,7 @@ std::optional<DialogBaseUnits> BaseUnitsOfClient(int width, int height) {
 
 class Win32BrowserGuiTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { wine_ = new WineSession(); }
+  static void SetUpTestSuite() { wine_ = new WineSession(BRONDEL_WINDOWS_BUILD_DIR); }
   static void TearDownTestSuite() {
     delete wine_;
     wine_ = nullptr;
@@ -214,8 +225,13 @@ TEST_F(Win32BrowserGuiTest, ButtonsAfterAResize) {
     const auto [clientWidth, clientHeight] = ParsePair(before, "client");
     const std::optional<DialogBaseUnits> base = BaseUnitsOfClient(clientWidth, clientHeight);
     ASSERT_TRUE(base);
-    // Without a window manager Wine's X window is the dialog's client area.
-    ASSERT_TRUE(ResizeWindow(*window, 500, 300));
+    // The user drags the sizing border's bottom-right corner (Wine draws the frame) until the client area is
+    // 500 x 300.
+    const std::optional<WindowGeometry> xWindow = GetWindowGeometry(*window);
+    ASSERT_TRUE(xWindow);
+    const WindowsRect frame = ParseRect(before, "window_screen");
+    const int cornerX = frame.x + frame.width - 1 - xWindow->x, cornerY = frame.y + frame.height - 1 - xWindow->y;
+    ASSERT_TRUE(DragWithMouse(*window, cornerX, cornerY, cornerX + 500 - clientWidth, cornerY + 300 - clientHeight));
 
     Inspection after;
     for (int tries = 0; tries < 50 && ParsePair(after, "client") != std::make_pair(500, 300); ++tries) {
@@ -234,7 +250,12 @@ TEST_F(Win32BrowserGuiTest, ButtonsAfterAResize) {
 
     const std::optional<Item> button = ParseItem(after, c.itemId);
     ASSERT_TRUE(button);
-    ASSERT_TRUE(ClickAt(*window, button->rect.x + button->rect.width / 2, button->rect.y + button->rect.height / 2));
+    // Client coordinates to the X window's: Wine's screen is the X screen.
+    const auto [clientX, clientY] = ParsePair(after, "client_screen");
+    const std::optional<WindowGeometry> resized = GetWindowGeometry(*window);
+    ASSERT_TRUE(resized);
+    ASSERT_TRUE(ClickAt(*window, clientX - resized->x + button->rect.x + button->rect.width / 2,
+                        clientY - resized->y + button->rect.y + button->rect.height / 2));
     EXPECT_EQ(ExitCode(), c.exitCode);
   }
 }

@@ -5,7 +5,7 @@
 //     with the program's exit code; 255 when it could not be started.
 //   browser_win_probe inspect <window title> <seconds>
 //     waits for the top-level window with that title and prints what the dialog holds, one "key=value" a
-//     line: its client size, every item's class and rectangle in client
+//     line: its client size, where the client area and the window are on the screen, every item's class and rectangle in client
 //     coordinates, the default button, the window classes inside the browser host, the icons, the
 //     process's DPI awareness and the browser-emulation value in the current user's registry. Ends with 1
 //     when no such window appeared.
@@ -115,11 +115,17 @@ int Inspect(const wchar_t* title, int seconds) {
     if (dialog == nullptr) Sleep(100);
   }
   if (dialog == nullptr) return 1;
-  RECT client{};
+  RECT client{}, window{};
   GetClientRect(dialog, &client);
+  GetWindowRect(dialog, &window);
+  POINT clientOrigin{0, 0};
+  ClientToScreen(dialog, &clientOrigin);
   std::printf("title=%s\n", Utf8(TextOf(dialog)).c_str());
   std::printf("class=%s\n", Utf8(ClassOf(dialog)).c_str());
   std::printf("client=%ld %ld\n", client.right, client.bottom);
+  std::printf("client_screen=%ld %ld\n", clientOrigin.x, clientOrigin.y);
+  std::printf("window_screen=%ld %ld %ld %ld\n", window.left, window.top, window.right - window.left,
+              window.bottom - window.top);
   for (int id : {IDOK, IDCANCEL, 1001}) PrintItem(dialog, id);
   std::printf("item.1.text=%s\n", Utf8(TextOf(GetDlgItem(dialog, IDOK))).c_str());
   std::printf("item.2.text=%s\n", Utf8(TextOf(GetDlgItem(dialog, IDCANCEL))).c_str());

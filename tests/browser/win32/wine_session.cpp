@@ -1,56 +1,40 @@
 #include "wine_session.h"
 
 #include <filesystem>
-#include <memory>
 
 namespace browser_test {
-namespace {
 
-std::string PrefixFolder() { return std::string(BRONDEL_BINARY_DIR) + "/tests/win32_browser_wine"; }
-
-// No Mono, no HTML engine download and no menu entries while the prefix is made; no menu entries afterwards.
-constexpr char kSetupOverrides[] = "mscoree,mshtml=;winemenubuilder.exe=d";
-constexpr char kRunOverrides[] = "mscoree=;winemenubuilder.exe=d";
-
-}  // namespace
-
-WineSession::WineSession() {
-  const std::string prefix = PrefixFolder();
-  environment_ = {{"WINEPREFIX", prefix}, {"WINEDEBUG", "-all"}, {"WINEDLLOVERRIDES", kSetupOverrides}};
-  if (!std::filesystem::exists(prefix + "/system.reg")) {
-    const test_common::ProgramRun boot =
-        test_common::RunProgram(BRONDEL_WINE, {"wineboot", "--init"}, environment_, std::chrono::minutes(5));
-    if (boot.exitCode != 0) error_ = "wineboot failed: " + boot.errors;
-    // A program that crashes ends without a dialog waiting for someone to close it.
-    const test_common::ProgramRun noCrashDialog = test_common::RunProgram(
-        BRONDEL_WINE,
-        {"reg", "add", "HKCU\\Software\\Wine\\WineDbg", "/v", "ShowCrashDialog", "/t", "REG_DWORD", "/d", "0", "/f"},
-        environment_, std::chrono::minutes(1));
-    if (error_.empty() && noCrashDialog.exitCode != 0) error_ = "reg add failed: " + noCrashDialog.errors;
+WineSession::WineSession(const std::string& windowsBuildDir) : wineRun_(windowsBuildDir + "/wine/wine_run") {
+  if (!std::filesystem::exists(windowsBuildDir + "/wine/prefix.stamp") || !std::filesystem::exists(wineRun_)) {
+    error_ = "the Wine prefix of the Windows build is missing: build " + windowsBuildDir + " first";
+    return;
   }
-  environment_["WINEDLLOVERRIDES"] = kRunOverrides;
-  if (error_.empty()) {
-    // The server stays for the whole test program, so each program starts without making it anew.
-    test_common::RunProgram(BRONDEL_WINESERVER, {"-p"}, environment_, std::chrono::minutes(1));
-  }
+  serverEnvironment_ = {{"WINEPREFIX", windowsBuildDir + "/wine/prefix"}};
+  // The server stays for the whole test program, so each program starts without making it anew.
+  test_common::RunProgram(BRONDEL_WINESERVER, {"-p"}, serverEnvironment_, std::chrono::minutes(1));
 }
 
 WineSession::~WineSession() {
-  test_common::RunProgram(BRONDEL_WINESERVER, {"-k"}, environment_, std::chrono::minutes(1));
+  if (error_.empty()) {
+    test_common::RunProgram(BRONDEL_WINESERVER, {"-k"}, serverEnvironment_, std::chrono::minutes(1));
+  }
+}
+
+std::vector<std::string> WineSession::WineArguments(const std::string& program,
+                                                    const std::vector<std::string>& arguments) const {
+  std::vector<std::string> all = {program};
+  all.insert(all.end(), arguments.begin(), arguments.end());
+  return all;
 }
 
 std::unique_ptr<test_common::ChildProcess> WineSession::Start(const std::string& program,
                                                               const std::vector<std::string>& arguments) const {
-  std::vector<std::string> wineArguments = {program};
-  wineArguments.insert(wineArguments.end(), arguments.begin(), arguments.end());
-  return std::make_unique<test_common::ChildProcess>(BRONDEL_WINE, wineArguments, environment_);
+  return std::make_unique<test_common::ChildProcess>(wineRun_, WineArguments(program, arguments));
 }
 
 test_common::ProgramRun WineSession::Run(const std::string& program, const std::vector<std::string>& arguments,
                                          std::chrono::milliseconds timeout) const {
-  std::vector<std::string> wineArguments = {program};
-  wineArguments.insert(wineArguments.end(), arguments.begin(), arguments.end());
-  return test_common::RunProgram(BRONDEL_WINE, wineArguments, environment_, timeout);
+  return test_common::RunProgram(wineRun_, WineArguments(program, arguments), {}, timeout);
 }
 
 std::string WindowsPath(const std::string& linuxPath) {

@@ -1,6 +1,6 @@
-// Wine for the Windows program's GUI tests: a prefix of the test's own in the build folder (made once, no Mono,
-// no Gecko, no menu entries, no crash dialog), a wine server kept running for the whole test program, and the
-// Windows paths of Linux files.
+// Wine for the Windows program's GUI tests: the Windows build's own prefix (made by that build: no Mono, no
+// HTML engine, no menu entries, no crash dialog), its programs started through the build's wrapper, and one
+// wine server kept running for the whole test program.
 #pragma once
 
 #include <chrono>
@@ -14,15 +14,13 @@ namespace browser_test {
 
 class WineSession {
  public:
-  WineSession();   // makes the prefix when it is missing, then starts a persistent wine server
+  explicit WineSession(const std::string& windowsBuildDir);  // starts a persistent wine server in the prefix
   ~WineSession();  // ends the wine server and every Windows process of the prefix
   WineSession(const WineSession&) = delete;
   WineSession& operator=(const WineSession&) = delete;
 
-  // Why the prefix could not be made; empty when it is ready.
+  // Why Wine cannot be used; empty when the prefix is ready.
   const std::string& error() const { return error_; }
-  // The variables every Wine program of the test runs with.
-  const test_common::Environment& environment() const { return environment_; }
 
   // Starts a Windows program of the Linux file system under Wine.
   std::unique_ptr<test_common::ChildProcess> Start(const std::string& program,
@@ -32,7 +30,10 @@ class WineSession {
                               std::chrono::milliseconds timeout) const;
 
  private:
-  test_common::Environment environment_;
+  std::vector<std::string> WineArguments(const std::string& program, const std::vector<std::string>& arguments) const;
+
+  std::string wineRun_;  // the build's wrapper: wine in the build's prefix
+  test_common::Environment serverEnvironment_;
   std::string error_;
 };
 
