@@ -35,7 +35,45 @@ endfunction()
 # Gives a module or program its product version, the way a version resource does on Windows:
 # a marker block inside the file that the platform layer reads back from the file on disk.
 # Layout: the bytes "BRONDEL_PRODUCT_VERSION=" then "a.b.c.d" then a NUL, in section .brondel_version.
+# In the Windows build the block is a real version resource (VERSIONINFO), read back by version.dll.
 function(brondel_version target version)
+  if(BRONDEL_WINDOWS)
+    string(REPLACE "." "," numbers ${version})
+    get_target_property(type ${target} TYPE)
+    set(fileType 0x1L)
+    if(NOT type STREQUAL "EXECUTABLE")
+      set(fileType 0x2L)
+    endif()
+    set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}_version.rc)
+    file(WRITE ${rc}.in
+"// Generated: version resource of ${target}.
+1 VERSIONINFO
+FILEVERSION ${numbers}
+PRODUCTVERSION ${numbers}
+FILEFLAGSMASK 0x3fL
+FILEFLAGS 0x0L
+FILEOS 0x40004L
+FILETYPE ${fileType}
+FILESUBTYPE 0x0L
+BEGIN
+  BLOCK \"StringFileInfo\"
+  BEGIN
+    BLOCK \"040904b0\"
+    BEGIN
+      VALUE \"FileVersion\", \"${version}\"
+      VALUE \"ProductVersion\", \"${version}\"
+    END
+  END
+  BLOCK \"VarFileInfo\"
+  BEGIN
+    VALUE \"Translation\", 0x409, 1200
+  END
+END
+")
+    configure_file(${rc}.in ${rc} COPYONLY)
+    target_sources(${target} PRIVATE ${rc})
+    return()
+  endif()
   set(src ${CMAKE_CURRENT_BINARY_DIR}/${target}_version.c)
   file(WRITE ${src}.in
 "/* Generated: product version block of ${target}. */

@@ -2,6 +2,7 @@
 # in which its programs run. Only what Windows builds is configured; see the top-level CMakeLists.txt.
 include_guard(GLOBAL)
 
+enable_language(RC)
 find_package(Threads REQUIRED)
 
 # GoogleTest, built for Windows from Debian's sources (libgtest-dev puts them in /usr/src/googletest).
