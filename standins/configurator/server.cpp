@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -77,6 +78,17 @@ struct ConfiguratorServer::Impl {
       res.status = 500;
       res.set_content(kServerErrorPage, kHtml);
       return;
+    }
+    if (FindFault(faults, FaultKind::kGarbage, target)) {
+      // A fixed sequence of bytes that starts like no file of ours: a reader must refuse it.
+      std::uint32_t state = 2463534242u;
+      for (char& c : body) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        c = static_cast<char>(state >> 24);
+      }
+      if (!body.empty()) body[0] = '\x9d';
     }
     const Fault* cut = FindFault(faults, FaultKind::kCut, target);
     const Fault* stall = FindFault(faults, FaultKind::kStall, target);

@@ -106,6 +106,12 @@ TEST_F(DrawingFileTest, SaveAndReopenKeepsChangesAndSections) {
   EXPECT_EQ(id.handle().value(), 0x30u);
 }
 
+std::string DeepDrawing(int levels) {
+  std::string text = "<Drawing><Block handle=\"2\" name=\"*Model_Space\"/><Section name=\"Extra\">";
+  for (int i = 0; i < levels; ++i) text += "<a>";
+  return text;
+}
+
 TEST_F(DrawingFileTest, BadFilesAreRefusedAndTheOpenDrawingStays) {
   test_common::TempFolder folder;
   const struct {
@@ -113,6 +119,9 @@ TEST_F(DrawingFileTest, BadFilesAreRefusedAndTheOpenDrawingStays) {
     std::string text;
     const char* expected;
   } cases[] = {
+      {"deep", DeepDrawing(40000), "deep: the document is nested deeper than 256 elements (row 1, column "},
+      {"huge", "<Drawing>" + std::string(33u << 20, ' ') + "</Drawing>", "huge: the document is larger than 32 MiB"},
+      {"not_utf8", "<Drawing><Layer name=\"Fu\xDF\"/></Drawing>", "broken UTF-8 sequence"},
       {"not_xml", "<Drawing><Block", "line"},
       {"wrong_root", "<Model/>", "root element must be <Drawing>"},
       {"no_model_space", "<Drawing><Block handle=\"2\" name=\"A\"/></Drawing>", "*Model_Space"},

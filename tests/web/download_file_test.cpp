@@ -124,23 +124,24 @@ TEST_F(DownloadFileTest, NoConnectionLeavesAnEmptyFile) {
   EXPECT_EQ(Read(path), "");
 }
 
-TEST_F(DownloadFileTest, TransferCutPartWayKeepsWhatArrivedAndGivesZero) {
+TEST_F(DownloadFileTest, TransferCutPartWayKeepsWhatArrivedAndFails) {
   Choose("cut");
   const std::string whole = HttpGet(Url("/vexor/export/cut.xml")).body;
   Fault("vxsid=cut&kind=cut");
   const std::string path = Path("output.xml");
-  EXPECT_EQ(DownloadFile(Url("/vexor/export/cut.xml").c_str(), path.c_str()), 0);
+  EXPECT_EQ(DownloadFile(Url("/vexor/export/cut.xml").c_str(), path.c_str()), -7);
   EXPECT_EQ(Read(path), whole.substr(0, whole.size() / 2));
-  EXPECT_EQ(printed_.text(), "");
+  EXPECT_EQ(printed_.text(), kPrefix + "Can't read file from internet\n");
 }
 
-TEST_F(DownloadFileTest, StalledTransferEndsWithZeroAfterTheReceiveTimeout) {
+TEST_F(DownloadFileTest, StalledTransferFailsAfterTheReceiveTimeout) {
   Choose("stall");
   Fault("vxsid=stall&kind=stall&value=20&target=qpd");
   setenv("BRONDEL_INET_RECEIVE_TIMEOUT_MS", "1500", 1);  // long enough for a busy machine to start answering
   const std::string path = Path("output.qpd");
-  EXPECT_EQ(DownloadFile(Url("/vexor/files/brondel.qpd?vxsid=stall").c_str(), path.c_str()), 0);
+  EXPECT_EQ(DownloadFile(Url("/vexor/files/brondel.qpd?vxsid=stall").c_str(), path.c_str()), -7);
   EXPECT_GT(Read(path).size(), 0u);
+  EXPECT_EQ(printed_.text(), kPrefix + "Can't read file from internet\n");
 }
 
 TEST_F(DownloadFileTest, TargetThatCannotBeCreatedGivesMinusOne) {

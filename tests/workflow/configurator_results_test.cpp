@@ -154,6 +154,31 @@ TEST_F(ResultsTest, WithoutAnAddressTheFileInTheWorkFolderIsRead) {
   EXPECT_EQ(output->text().substr(output->text().size() - 2), ".\n") << output->text();
 }
 
+// An export nested too deep for the parser's stack, or too large, is refused before it is parsed: no product,
+// the session document as it was.
+TEST_F(ResultsTest, DeepOrHugeExportIsRefusedAndTheSessionStays) {
+  std::string deep;
+  for (int i = 0; i < 40000; ++i) deep += "<device>";
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"40,000 levels", "<?xml version=\"1.0\"?>\n<VexorExport>" + deep},
+      {"over 32 MiB", "<VexorExport><device><ID>BIG</ID></device><note>" + std::string(33u << 20, 'x') +
+                          "</note></VexorExport>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<VxConn> conn = ChosenSession("BSR-315-600");
+    std::ofstream(std::string(conn->workFolder) + "/output.xml", std::ios::binary) << c.text;
+    output->clear();
+    EXPECT_EQ(conn->GetResultsFromConfigurator(nullptr), -2);
+    EXPECT_EQ(output->text(), "") << "refused as any unreadable export: no message of this step";
+    EXPECT_TRUE(conn->deviceElement.IsNull());
+    EXPECT_TRUE(HasDuct(*conn)) << "the session document is left as it was";
+  }
+}
+
 TEST_F(ResultsTest, DownloadFailureEndsWithItsMessage) {
   std::unique_ptr<VxConn> conn = ChosenSession("BSR-315-600");
   std::ofstream(std::string(conn->workFolder) + "/output.xml") << "<old><device/></old>";

@@ -78,11 +78,14 @@ TEST_F(InstallationTest, FailuresOfTheHost) {
       << output->text();
   EXPECT_TRUE(cadhost::QueuedTexts().empty());
 
-  // The host refuses the queued text: -1, and command echo is back.
+  // The host refuses the queued text: -1, said on the command line, and command echo is back.
   conn->deviceElement.SetAttribute("ProductFamilyKey", "ABC");
   output->clear();
   cadhost::RefuseQueuedInput(acad::eNotApplicable);
   EXPECT_EQ(-1, conn->InstallSilencer());
+  EXPECT_NE(std::string::npos, output->text().find("VxConn::InstallSilencer The host did not take the insertion "
+                                                   "command (error "))
+      << output->text();
   EXPECT_EQ(1, CommandEcho());
   ASSERT_EQ(1u, cadhost::QueuedTexts().size());
   EXPECT_NE(0, cadhost::QueuedTexts()[0].status);

@@ -59,6 +59,10 @@ QBHANDLE ddq_opendatabase(const char* path, int16_t /*mode*/, int /*flags*/) {
     Fail("ddq_opendatabase", "no path");
     return -1;
   }
+  if (qbase::FaultHits("ddq_opendatabase")) {
+    Fail("ddq_opendatabase", "failed on request");
+    return -1;
+  }
   std::string error;
   std::optional<qbase::Dictionary> dictionary = qbase::Dictionary::Load(path, &error);
   if (!dictionary) {
@@ -91,6 +95,10 @@ int ddq_classsymboltoID(QBHANDLE dictionary, const char* symbol, QBCLASSID* clas
     Fail("ddq_classsymboltoID", "no class symbol or no place for the identifier");
     return 0;
   }
+  if (qbase::FaultHits("ddq_classsymboltoID")) {
+    Fail("ddq_classsymboltoID", "failed on request");
+    return 0;
+  }
   const qbase::RecordClass* found = entry->object->FindClass(std::string_view(symbol));
   if (found == nullptr) {
     Fail("ddq_classsymboltoID", std::string("unknown record class '") + symbol + "'");
@@ -104,6 +112,10 @@ int ddq_classsymboltoID(QBHANDLE dictionary, const char* symbol, QBCLASSID* clas
 QBHANDLE qbopendatabase(const char* dictionaryPath, const char* databasePath, int flags) {
   if (databasePath == nullptr) {
     Fail("qbopendatabase", "no database path");
+    return -1;
+  }
+  if (qbase::FaultHits("qbopendatabase")) {
+    Fail("qbopendatabase", "failed on request");
     return -1;
   }
   auto database = std::make_unique<OpenDatabase>();
@@ -183,6 +195,10 @@ void qbdeleterec(QBHANDLE database, const QBCLASSID* classId, const char* key) {
     Fail("qbdeleterec", "no key");
     return;
   }
+  if (qbase::FaultHits("qbdeleterec")) {
+    Fail("qbdeleterec", "failed on request");
+    return;
+  }
   bool removed = false;
   std::string error;
   if (!entry->object->file->Delete(symbol, key, &removed, &error)) {
@@ -238,6 +254,7 @@ void qbinsertatt(QBHANDLE database, QBRECORD* recordAddress, int16_t number, con
   if (definition == nullptr) return markBad("not defined in the dictionary");
   if (count < 0) return markBad("negative count");
   if (count > 0 && value == nullptr) return markBad("no value");
+  if (qbase::FaultHits("qbinsertatt")) return markBad("failed on request");
   qbase::AttributeValue& stored = record->data.attributes[number];
   stored.count = count;
   if (count == 0) {
@@ -298,6 +315,10 @@ QBRECORD qbfindrec(QBHANDLE database, const char* classSymbol, const char* key, 
   }
   if (classSymbol == nullptr || key == nullptr) {
     Fail("qbfindrec", "no class symbol or no key");
+    return nullptr;
+  }
+  if (qbase::FaultHits("qbfindrec")) {
+    Fail("qbfindrec", "failed on request");
     return nullptr;
   }
   qbase::Record found;
