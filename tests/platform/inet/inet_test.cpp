@@ -19,6 +19,7 @@ namespace {
 
 using namespace inet;
 using test_common::ConfiguratorProcess;
+using test_common::ConfiguratorControl;
 using test_common::HttpPost;
 using inet_test::ClosedPort;
 using inet_test::Fetch;
@@ -62,7 +63,7 @@ class InetTest : public ::testing::Test {
     server_ = nullptr;
   }
   void SetUp() override { ASSERT_GT(server_->port(), 0) << server_->error(); }
-  void TearDown() override { HttpPost(server_->Base() + "/control/reset", ""); }
+  void TearDown() override { ConfiguratorControl(*server_, "reset", ""); }
   static std::string Url(const std::string& path) { return server_->Base() + path; }
   static ConfiguratorProcess* server_;
 };
@@ -92,7 +93,7 @@ TEST_F(InetTest, ErrorStatusesAreContentLikeAnyOther) {
   EXPECT_TRUE(page.lastReadOk);
   EXPECT_NE(page.bytes.find("Cannot show silencers"), std::string::npos);
 
-  HttpPost(Url("/control/fault"), "vxsid=e500&kind=http500");
+  ConfiguratorControl(*server_, "fault", "vxsid=e500&kind=http500");
   ReadAll error = Fetch(Url("/vexor/export/e500.xml"), 1024);
   ASSERT_TRUE(error.opened);
   EXPECT_TRUE(error.lastReadOk);
@@ -100,9 +101,9 @@ TEST_F(InetTest, ErrorStatusesAreContentLikeAnyOther) {
 }
 
 TEST_F(InetTest, TransferCutShortFailsAfterHandingOutWhatArrived) {
-  HttpPost(Url("/control/choose"), "vxsid=cut1&id=BSR-315-600");
+  ConfiguratorControl(*server_, "choose", "vxsid=cut1&id=BSR-315-600");
   const std::string whole = Fetch(Url("/vexor/export/cut1.xml"), 1024).bytes;
-  HttpPost(Url("/control/fault"), "vxsid=cut1&kind=cut");
+  ConfiguratorControl(*server_, "fault", "vxsid=cut1&kind=cut");
   ReadAll r = Fetch(Url("/vexor/export/cut1.xml"), 1024);
   ASSERT_TRUE(r.opened);
   EXPECT_FALSE(r.lastReadOk);
@@ -111,8 +112,8 @@ TEST_F(InetTest, TransferCutShortFailsAfterHandingOutWhatArrived) {
 
 TEST_F(InetTest, StalledTransferFailsAfterTheReceiveTimeout) {
   setenv("BRONDEL_INET_RECEIVE_TIMEOUT_MS", "1500", 1);  // long enough for a busy machine to start answering
-  HttpPost(Url("/control/choose"), "vxsid=stall1&id=BSR-315-600");
-  HttpPost(Url("/control/fault"), "vxsid=stall1&kind=stall&value=30");
+  ConfiguratorControl(*server_, "choose", "vxsid=stall1&id=BSR-315-600");
+  ConfiguratorControl(*server_, "fault", "vxsid=stall1&kind=stall&value=30");
   ReadAll r = Fetch(Url("/vexor/export/stall1.xml"), 1024);
   unsetenv("BRONDEL_INET_RECEIVE_TIMEOUT_MS");
   ASSERT_TRUE(r.opened);
