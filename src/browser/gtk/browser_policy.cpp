@@ -29,7 +29,8 @@ std::string UriOf(WebKitURIRequest* request) {
 
 bool IsWebAddress(const std::string& uri) {
   char* scheme = g_uri_parse_scheme(uri.c_str());
-  const bool web = scheme != nullptr && (g_ascii_strcasecmp(scheme, "http") == 0 || g_ascii_strcasecmp(scheme, "https") == 0);
+  const bool web =
+      scheme != nullptr && (g_ascii_strcasecmp(scheme, "http") == 0 || g_ascii_strcasecmp(scheme, "https") == 0);
   g_free(scheme);
   return web;
 }
