@@ -55,17 +55,17 @@ int Download(const char* url, const char* filePath, DownloadHandles& h, const ch
   if (!h.url) return Fail(failure, kCannotOpenUrl, -4);
 
   char buffer[kBufferSize];
-  int result = 0;
   for (;;) {
     inet::DWORD read = 0;
-    const bool ok = inet::InternetReadFile(h.url, buffer, kBufferSize, &read) != 0;
-    result = ok ? 1 : 0;
-    if (!ok || read == 0) break;
+    // A read that fails (a connection cut short of the announced length, a server that stopped sending) leaves
+    // part of the file: that is a failed download, never one that callers may take for the whole file.
+    if (!inet::InternetReadFile(h.url, buffer, kBufferSize, &read)) return Fail(failure, kCannotRead, -7);
+    if (read == 0) break;
     win::DWORD written = 0;
     if (!win::WriteFile(h.file, buffer, read, &written, nullptr)) return Fail(failure, kCannotWrite, -5);
     if (written != read) return Fail(failure, kCannotWrite, -6);
   }
-  return result;
+  return 1;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ inline constexpr char kNoConnection[] = "There is no connection to internet";
 inline constexpr char kCannotOpenSession[] = "Can't establish connection to internet";
 inline constexpr char kCannotOpenUrl[] = "Can't open file from internet";
 inline constexpr char kCannotWrite[] = "Can't write to file";
+inline constexpr char kCannotRead[] = "Can't read file from internet";
 inline constexpr char kBrowserUrlEmptyFormat[] = "%s: OpenWebBrowser: Wrong parameter Url is empty.\n";
 inline constexpr char kOpenVerb[] = "open";
 

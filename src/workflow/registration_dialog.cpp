@@ -6,9 +6,11 @@
 #include "host_command_text.h"
 #include "platform/acad/host.h"
 #include "platform/win.h"
+#include "command_texts.h"
 #include "plugin_resources.h"
 #include "product_names.h"
 #include "support/caught_exception.h"
+#include "support/diagnostics.h"
 #include "support/utilities.h"
 #include "vx_conn.h"
 
@@ -116,5 +118,9 @@ win::INT_PTR RegistrationDialogProc(win::HWND dialog, win::UINT message, win::WP
 int ShowRegistrationDialog(win::HWND owner, VxConn& conn) {
   const win::INT_PTR result = win::DialogBoxParamA(PluginModule(), plugin_resources::kRegistrationDialog, owner,
                                                    &RegistrationDialogProc, reinterpret_cast<win::LPARAM>(&conn));
+  // A dialog that could not be shown is no choice of the designer's: say so, unlike a Cancel.
+  if (result == -1)
+    support::PrintToCommandLine(kRegistrationDialogFailedFormat, support::kProductTitle,
+                                static_cast<unsigned long>(win::GetLastError()));
   return result == win::IDOK ? 0 : -1;
 }

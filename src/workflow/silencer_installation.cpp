@@ -48,7 +48,10 @@ int VxConn::InstallSilencer() {
     const acad::ErrorStatus queued =
         documents->sendStringToExecute(documents->curDocument(), wide.c_str(), true, false, false);
     VXUtils::SetSysVarInt("CMDECHO", echo);
-    result = queued == acad::eOk ? 0 : -1;
+    // Without the host's insertion command the product is not placed: the designer must hear why.
+    if (queued != acad::eOk)
+      throw support::FormatString("The host did not take the insertion command (error %d).", static_cast<int>(queued));
+    result = 0;
 
     if (usageReporter != nullptr) {
       usage_com::UsageRecord record = MakeUsageRecord(productFamilyKey.c_str(), productFamilyKey.c_str());

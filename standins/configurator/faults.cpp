@@ -19,7 +19,7 @@ constexpr KindName kKinds[] = {
     {"devices", FaultKind::kDevices, true, false}, {"missing", FaultKind::kMissing, true, false},
     {"malformed", FaultKind::kMalformed, false, false}, {"large", FaultKind::kLarge, true, false},
     {"http500", FaultKind::kHttp500, false, true}, {"cut", FaultKind::kCut, false, true},
-    {"stall", FaultKind::kStall, false, true},
+    {"stall", FaultKind::kStall, false, true},      {"garbage", FaultKind::kGarbage, false, true},
     {"nested", FaultKind::kNested, false, false},  {"empty", FaultKind::kEmpty, false, false},
     {"noclass", FaultKind::kNoClass, false, false}, {"noqmodel", FaultKind::kNoQModel, false, false},
 };

@@ -104,6 +104,21 @@ void ClearFaults() {
   SetFaults(Faults{});
 }
 
+// "METHOD" or "METHOD@N" (only the Nth call fails) into the fault's method name and count; false when bad.
+bool ParseMethod(const std::string& text, std::string* method, MethodFault* fault) {
+  const std::size_t at = text.find('@');
+  *method = text.substr(0, at);
+  if (method->empty()) return false;
+  if (at == std::string::npos) return true;
+  char* end = nullptr;
+  const long nth = std::strtol(text.c_str() + at + 1, &end, 10);
+  fault->nth = static_cast<int>(nth);
+  return at + 1 < text.size() && *end == '\0' && nth >= 1 && nth <= 1000000;
+}
+
+// The longest text `long:` makes: enough to outgrow every buffer a client may have.
+constexpr long kMaxLongText = 64L << 20;
+
 bool ApplyFaultSpec(const std::string& spec, std::string* error) {
   Faults faults = State().faults;
   std::map<std::string, MethodFault> methodFaults = State().methodFaults;
@@ -132,17 +147,37 @@ bool ApplyFaultSpec(const std::string& spec, std::string* error) {
       faults.version = static_cast<int>(v);
     } else if (key.rfind("fail:", 0) == 0 && key.size() > 5) {
       MethodFault fault;
-      ok = ParseHresult(value, &fault.hr);
-      methodFaults[key.substr(5)] = fault;
+      std::string method;
+      ok = ParseMethod(key.substr(5), &method, &fault) && ParseHresult(value, &fault.hr);
+      methodFaults[method] = fault;
+    } else if ((key.rfind("long:", 0) == 0 || key.rfind("answer:", 0) == 0) && key.find(':') + 1 < key.size()) {
+      // long: a failure with a huge error text; answer: a success with a huge answer of digits.
+      MethodFault fault;
+      std::string method;
+      char* end = nullptr;
+      const long bytes = std::strtol(value.c_str(), &end, 10);
+      ok = ParseMethod(key.substr(key.find(':') + 1), &method, &fault) && !value.empty() && !*end && bytes >= 1 &&
+           bytes <= kMaxLongText;
+      if (ok && key[0] == 'l') {
+        fault.result = -1;
+        fault.errorText.assign(static_cast<std::size_t>(bytes), 'x');
+        fault.outText = fault.errorText;
+      } else if (ok) {
+        fault.answers = true;
+        fault.outText.assign(static_cast<std::size_t>(bytes), '9');
+      }
+      methodFaults[method] = fault;
     } else if (key.rfind("result:", 0) == 0 && key.size() > 7) {
       MethodFault fault;
+      std::string method;
+      ok = ParseMethod(key.substr(7), &method, &fault);
       const std::size_t colon = value.find(':');
       char* end = nullptr;
       const std::string number = value.substr(0, colon);
       fault.result = static_cast<int>(std::strtol(number.c_str(), &end, 10));
-      ok = !number.empty() && !*end && fault.result != 0;
+      ok = ok && !number.empty() && !*end && fault.result != 0;
       if (colon != std::string::npos) fault.errorText = value.substr(colon + 1);
-      methodFaults[key.substr(7)] = fault;
+      methodFaults[method] = fault;
     } else {
       ok = false;
     }

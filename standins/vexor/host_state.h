@@ -15,6 +15,9 @@ struct MethodFault {
   int result = 0;               // nonzero: the call answers it
   std::string errorText;
   std::string outText;
+  bool answers = false;  // the call succeeds (result 0) with outText as its answer
+  int nth = 0;    // > 0: only the nth call of the method fails, the others run as usual
+  int calls = 0;  // calls counted for nth
 };
 
 struct HostState {

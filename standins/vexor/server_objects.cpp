@@ -2,8 +2,6 @@
 // interfaces it extends). Every method records its call, applies the switched-on faults, then answers from
 // the current model.
 #include <atomic>
-#include <cstdio>
-#include <cstdlib>
 #include <sstream>
 
 #include "geometry_sources.h"
@@ -66,8 +64,15 @@ class CallScope {
     }
     auto fault = state_.methodFaults.find(method_);
     if (fault == state_.methodFaults.end()) return false;
+    if (fault->second.nth > 0 && ++fault->second.calls != fault->second.nth) return false;
     if (fault->second.hr < 0) {
       *hr = fault->second.hr;
+      return true;
+    }
+    if (fault->second.answers) {
+      *hr = com::S_OK;
+      if (result) *result = 0;
+      if (out) *out = ToBstr(fault->second.outText);
       return true;
     }
     if (fault->second.result == 0) return false;

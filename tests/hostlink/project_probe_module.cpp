@@ -11,6 +11,7 @@
 #include "platform/acad/selection.h"
 #include "support/diagnostics.h"
 #include "hostlink/vx_com_utils.h"
+#include "test_common/probe_command_module.h"
 
 namespace {
 
@@ -68,12 +69,5 @@ void ProbeProject() {
 
 extern "C" __attribute__((visibility("default"))) acad::AcRx::AppRetCode acrxEntryPoint(acad::AcRx::AppMsgCode message,
                                                                                         void* packet) {
-  auto* stack = acad::AcEdCommandStack::cast(acad::acrxSysRegistry()->at(acad::ACRX_COMMAND_DOCK));
-  if (message == acad::AcRx::kInitAppMsg) {
-    stack->addCommand(kGroup, L"PROBEPROJECT", L"PROBEPROJECT", acad::ACRX_CMD::MODAL, &ProbeProject);
-    acad::acrxUnlockApplication(packet);
-  } else if (message == acad::AcRx::kUnloadAppMsg) {
-    stack->removeGroup(kGroup);
-  }
-  return acad::AcRx::kRetOK;
+  return test_common::ProbeCommandEntryPoint(message, packet, kGroup, L"PROBEPROJECT", &ProbeProject);
 }

@@ -6,6 +6,7 @@
 #include "platform/acad/print.h"
 #include "platform/acad/registry.h"
 #include "hostlink/vx_com_utils.h"
+#include "test_common/probe_command_module.h"
 
 namespace {
 
@@ -30,20 +31,9 @@ void Probe() {
   Print("probe: missing part " + std::to_string(link.GetPartAtt("FFF", "/Part/Type/ID", missing, false)));
 }
 
-acad::AcEdCommandStack* CommandStack() {
-  return acad::AcEdCommandStack::cast(acad::acrxSysRegistry()->at(acad::ACRX_COMMAND_DOCK));
-}
-
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) acad::AcRx::AppRetCode acrxEntryPoint(acad::AcRx::AppMsgCode message,
                                                                                         void* packet) {
-  if (message == acad::AcRx::kInitAppMsg) {
-    if (acad::AcEdCommandStack* stack = CommandStack())
-      stack->addCommand(L"HOSTLINK_PROBE", L"VXPROBE", L"VXPROBE", acad::ACRX_CMD::MODAL, &Probe);
-    acad::acrxUnlockApplication(packet);
-  } else if (message == acad::AcRx::kUnloadAppMsg) {
-    if (acad::AcEdCommandStack* stack = CommandStack()) stack->removeGroup(L"HOSTLINK_PROBE");
-  }
-  return acad::AcRx::kRetOK;
+  return test_common::ProbeCommandEntryPoint(message, packet, L"HOSTLINK_PROBE", L"VXPROBE", &Probe);
 }

@@ -22,6 +22,7 @@ namespace {
 
 using test_common::ConfiguratorProcess;
 using test_common::HttpGet;
+using test_common::ConfiguratorControl;
 using test_common::HttpPost;
 
 std::string Read(const std::string& path) {
@@ -54,7 +55,7 @@ class DownloadFileTest : public ::testing::Test {
     setenv("BRONDEL_INET_CONNECTED", "1", 1);
   }
   void TearDown() override {
-    HttpPost(server_->Base() + "/control/reset", "");
+    ConfiguratorControl(*server_, "reset", "");
     unsetenv("BRONDEL_INET_CONNECTED");
     unsetenv("BRONDEL_INET_RECEIVE_TIMEOUT_MS");
   }
@@ -62,9 +63,9 @@ class DownloadFileTest : public ::testing::Test {
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
   // Makes a session whose export has a device.
   static void Choose(const std::string& vxsid, const std::string& id = "BSR-315-600") {
-    ASSERT_EQ(HttpPost(Url("/control/choose"), "vxsid=" + vxsid + "&id=" + id).status, 200);
+    ASSERT_EQ(ConfiguratorControl(*server_, "choose", "vxsid=" + vxsid + "&id=" + id).status, 200);
   }
-  static void Fault(const std::string& form) { ASSERT_EQ(HttpPost(Url("/control/fault"), form).status, 200); }
+  static void Fault(const std::string& form) { ASSERT_EQ(ConfiguratorControl(*server_, "fault", form).status, 200); }
 
   static ConfiguratorProcess* server_;
   test_common::TempFolder folder_;
@@ -124,23 +125,24 @@ TEST_F(DownloadFileTest, NoConnectionLeavesAnEmptyFile) {
   EXPECT_EQ(Read(path), "");
 }
 
-TEST_F(DownloadFileTest, TransferCutPartWayKeepsWhatArrivedAndGivesZero) {
+TEST_F(DownloadFileTest, TransferCutPartWayKeepsWhatArrivedAndFails) {
   Choose("cut");
   const std::string whole = HttpGet(Url("/vexor/export/cut.xml")).body;
   Fault("vxsid=cut&kind=cut");
   const std::string path = Path("output.xml");
-  EXPECT_EQ(DownloadFile(Url("/vexor/export/cut.xml").c_str(), path.c_str()), 0);
+  EXPECT_EQ(DownloadFile(Url("/vexor/export/cut.xml").c_str(), path.c_str()), -7);
   EXPECT_EQ(Read(path), whole.substr(0, whole.size() / 2));
-  EXPECT_EQ(printed_.text(), "");
+  EXPECT_EQ(printed_.text(), kPrefix + "Can't read file from internet\n");
 }
 
-TEST_F(DownloadFileTest, StalledTransferEndsWithZeroAfterTheReceiveTimeout) {
+TEST_F(DownloadFileTest, StalledTransferFailsAfterTheReceiveTimeout) {
   Choose("stall");
   Fault("vxsid=stall&kind=stall&value=20&target=qpd");
   setenv("BRONDEL_INET_RECEIVE_TIMEOUT_MS", "1500", 1);  // long enough for a busy machine to start answering
   const std::string path = Path("output.qpd");
-  EXPECT_EQ(DownloadFile(Url("/vexor/files/brondel.qpd?vxsid=stall").c_str(), path.c_str()), 0);
+  EXPECT_EQ(DownloadFile(Url("/vexor/files/brondel.qpd?vxsid=stall").c_str(), path.c_str()), -7);
   EXPECT_GT(Read(path).size(), 0u);
+  EXPECT_EQ(printed_.text(), kPrefix + "Can't read file from internet\n");
 }
 
 TEST_F(DownloadFileTest, TargetThatCannotBeCreatedGivesMinusOne) {

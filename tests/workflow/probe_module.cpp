@@ -12,6 +12,7 @@
 #include "platform/win/faults.h"
 #include "support/diagnostics.h"
 #include "vx_conn.h"
+#include "test_common/probe_command_module.h"
 
 const char* PluginModuleFileName() { return "workflow_probe.arx"; }
 
@@ -38,20 +39,9 @@ void Probe() {
                                   : conn.deviceElement.FirstChildElement("ID").GetText().c_str());
 }
 
-acad::AcEdCommandStack* CommandStack() {
-  return acad::AcEdCommandStack::cast(acad::acrxSysRegistry()->at(acad::ACRX_COMMAND_DOCK));
-}
-
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) acad::AcRx::AppRetCode acrxEntryPoint(acad::AcRx::AppMsgCode message,
                                                                                         void* packet) {
-  if (message == acad::AcRx::kInitAppMsg) {
-    if (acad::AcEdCommandStack* stack = CommandStack())
-      stack->addCommand(L"WORKFLOW_PROBE", L"WFPROBE", L"WFPROBE", acad::ACRX_CMD::MODAL, &Probe);
-    acad::acrxUnlockApplication(packet);
-  } else if (message == acad::AcRx::kUnloadAppMsg) {
-    if (acad::AcEdCommandStack* stack = CommandStack()) stack->removeGroup(L"WORKFLOW_PROBE");
-  }
-  return acad::AcRx::kRetOK;
+  return test_common::ProbeCommandEntryPoint(message, packet, L"WORKFLOW_PROBE", L"WFPROBE", &Probe);
 }

@@ -14,6 +14,7 @@
 #include "platform/win/message_box.h"
 #include "platform/win/window_state.h"
 #include "child_process_wake.h"
+#include "fault_points.h"
 #include "resource_lookup.h"
 #include "window_table.h"
 
@@ -307,6 +308,10 @@ LRESULT DispatchMessageA(const MSG* message) {
 }
 
 INT_PTR DialogBoxParamA(HINSTANCE instance, const char* templateName, HWND owner, DLGPROC proc, LPARAM param) {
+  if (faults::ShouldFail(faults::Call::DialogBoxParamA)) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return -1;
+  }
   const HWND focusBefore = GetFocus();
   HWND dialog = MakeDialog(instance, templateName, owner, proc, param);
   if (dialog == nullptr) return -1;
@@ -346,6 +351,10 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, const char* templateName, HWND owner
 }
 
 HWND CreateDialogParamA(HINSTANCE instance, const char* templateName, HWND owner, DLGPROC proc, LPARAM param) {
+  if (faults::ShouldFail(faults::Call::CreateDialogParamA)) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
   const DialogResource* resource = detail::FindDialogResource(instance, templateName);
   HWND dialog = MakeDialog(instance, templateName, owner, proc, param);
   if (dialog != nullptr && resource != nullptr && (resource->style & WS_VISIBLE) != 0) ShowWindow(dialog, SW_SHOW);

@@ -24,8 +24,14 @@ struct Switches {
   std::map<std::string, Switch> byFunction;
 };
 
+constexpr const char* kSwitchable[] = {"ddq_opendatabase", "qbopendatabase", "ddq_classsymboltoID", "qbdeleterec",
+                                       "qbcreaterec",      "qbinsertatt",    "qbfindrec",           "qbsaverec"};
+
 bool HasSwitch(const char* function) {
-  return function != nullptr && (std::strcmp(function, "qbcreaterec") == 0 || std::strcmp(function, "qbsaverec") == 0);
+  if (function == nullptr) return false;
+  for (const char* name : kSwitchable)
+    if (std::strcmp(function, name) == 0) return true;
+  return false;
 }
 
 void Set(Switches& switches, const std::string& function, int nth, bool persistent) {

@@ -13,6 +13,7 @@
 
 #include "fault_points.h"
 #include "handle_table.h"
+#include "platform/posix/posix_path.h"
 #include "qbase/dictionary.h"
 #include "qbase/product_database.h"
 #include "qbase/record.h"
@@ -48,6 +49,14 @@ void Fail(const char* call, const std::string& what) {
 
 void Succeed() { tLastError.clear(); }
 
+// Callers pass paths as on Windows: in the ANSI code page (Windows-1252), either separator, any letter case.
+// The file system's path, or "" (after Fail) for a path that cannot name a file.
+std::string FileSystemPath(const char* call, const char* ansiPath) {
+  std::string path = win::posix::PosixPathOfAnsi(ansiPath);
+  if (path.empty()) Fail(call, std::string("invalid path \"") + win::posix::Utf8FromAnsi(ansiPath) + "\"");
+  return path;
+}
+
 }  // namespace
 
 extern "C" {
@@ -59,8 +68,14 @@ QBHANDLE ddq_opendatabase(const char* path, int16_t /*mode*/, int /*flags*/) {
     Fail("ddq_opendatabase", "no path");
     return -1;
   }
+  if (qbase::FaultHits("ddq_opendatabase")) {
+    Fail("ddq_opendatabase", "failed on request");
+    return -1;
+  }
+  const std::string file = FileSystemPath("ddq_opendatabase", path);
+  if (file.empty()) return -1;
   std::string error;
-  std::optional<qbase::Dictionary> dictionary = qbase::Dictionary::Load(path, &error);
+  std::optional<qbase::Dictionary> dictionary = qbase::Dictionary::Load(file, &error);
   if (!dictionary) {
     Fail("ddq_opendatabase", error);
     return -1;
@@ -91,6 +106,10 @@ int ddq_classsymboltoID(QBHANDLE dictionary, const char* symbol, QBCLASSID* clas
     Fail("ddq_classsymboltoID", "no class symbol or no place for the identifier");
     return 0;
   }
+  if (qbase::FaultHits("ddq_classsymboltoID")) {
+    Fail("ddq_classsymboltoID", "failed on request");
+    return 0;
+  }
   const qbase::RecordClass* found = entry->object->FindClass(std::string_view(symbol));
   if (found == nullptr) {
     Fail("ddq_classsymboltoID", std::string("unknown record class '") + symbol + "'");
@@ -106,11 +125,19 @@ QBHANDLE qbopendatabase(const char* dictionaryPath, const char* databasePath, in
     Fail("qbopendatabase", "no database path");
     return -1;
   }
+  if (qbase::FaultHits("qbopendatabase")) {
+    Fail("qbopendatabase", "failed on request");
+    return -1;
+  }
+  const std::string databaseFile = FileSystemPath("qbopendatabase", databasePath);
+  if (databaseFile.empty()) return -1;
   auto database = std::make_unique<OpenDatabase>();
   std::string error;
   bool readOnly = (flags & QB_OPEN_READONLY) != 0;
   if (dictionaryPath != nullptr && *dictionaryPath != '\0') {
-    database->dictionary = qbase::Dictionary::Load(dictionaryPath, &error);
+    const std::string dictionaryFile = FileSystemPath("qbopendatabase", dictionaryPath);
+    if (dictionaryFile.empty()) return -1;
+    database->dictionary = qbase::Dictionary::Load(dictionaryFile, &error);
     if (!database->dictionary) {
       Fail("qbopendatabase", error);
       return -1;
@@ -118,7 +145,7 @@ QBHANDLE qbopendatabase(const char* dictionaryPath, const char* databasePath, in
   } else {
     readOnly = true;  // without definitions nothing can be written
   }
-  database->file = qbase::ProductDatabase::Open(databasePath, readOnly, &error);
+  database->file = qbase::ProductDatabase::Open(databaseFile, readOnly, &error);
   if (!database->file) {
     Fail("qbopendatabase", error);
     return -1;
@@ -183,6 +210,10 @@ void qbdeleterec(QBHANDLE database, const QBCLASSID* classId, const char* key) {
     Fail("qbdeleterec", "no key");
     return;
   }
+  if (qbase::FaultHits("qbdeleterec")) {
+    Fail("qbdeleterec", "failed on request");
+    return;
+  }
   bool removed = false;
   std::string error;
   if (!entry->object->file->Delete(symbol, key, &removed, &error)) {
@@ -238,6 +269,7 @@ void qbinsertatt(QBHANDLE database, QBRECORD* recordAddress, int16_t number, con
   if (definition == nullptr) return markBad("not defined in the dictionary");
   if (count < 0) return markBad("negative count");
   if (count > 0 && value == nullptr) return markBad("no value");
+  if (qbase::FaultHits("qbinsertatt")) return markBad("failed on request");
   qbase::AttributeValue& stored = record->data.attributes[number];
   stored.count = count;
   if (count == 0) {
@@ -298,6 +330,10 @@ QBRECORD qbfindrec(QBHANDLE database, const char* classSymbol, const char* key, 
   }
   if (classSymbol == nullptr || key == nullptr) {
     Fail("qbfindrec", "no class symbol or no key");
+    return nullptr;
+  }
+  if (qbase::FaultHits("qbfindrec")) {
+    Fail("qbfindrec", "failed on request");
     return nullptr;
   }
   qbase::Record found;

@@ -3,6 +3,11 @@
 // Each call below passes one choke point that asks whether it is to fail. A fault fails the n-th call counted
 // from when it is set (1: the next one), once or, when persistent, that call and every later one. The state is
 // process-wide; ClearFaults removes every switch.
+//
+// Programs take the same switches from the environment variable BRONDEL_WIN_FAULTS, read at the first
+// faultable call: items `Call` (the first call), `Call:n` (the n-th) or `Call:n+` (the n-th and every later
+// one), separated by commas, Call as named below (`CreateProcessA`, `DialogBoxParamA`, ...). An item that does
+// not read so is skipped.
 #pragma once
 
 #include "platform/win/types.h"
@@ -19,6 +24,8 @@ enum class Call {
   GetTempFileNameA,  // fails as if the temporary folder could not be written
   CreateDirectoryA,  // fails as if the folder could not be made
   CreateProcessA,    // fails as if the program file were missing
+  DialogBoxParamA,   // fails (-1) as if the dialog could not be created
+  CreateDialogParamA,  // fails (null) as if the dialog could not be created
   kCount             // not a call: the number of switches
 };
 

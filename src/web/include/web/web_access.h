@@ -7,13 +7,14 @@
 
 // Copies the resource at `url` into the file `filePath` (created, or truncated when it exists).
 //   1    the whole resource was written
-//   0    reading failed part-way; the file holds what arrived before
 //  -1    url or filePath null, or the file could not be created
 //  -2    no network connection
 //  -3    the Internet session could not be opened
 //  -4    the address could not be opened
 //  -5    writing to the file failed
 //  -6    fewer bytes were written than read
+//  -7    reading failed part-way (cut off, or nothing arrived within the receive time-out); the file holds
+//        what arrived before, and is never to be taken for the whole resource
 //  -100  anything else
 // The HTTP status is not examined: an error page becomes the file's content. Blocks until the transfer
 // ends. The file stays behind after a failure, empty or partial.

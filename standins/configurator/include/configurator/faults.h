@@ -21,6 +21,7 @@ enum class FaultKind {
   kHttp500,    // status 500 with an HTML body
   kCut,        // the full length is announced, half is sent, then the connection is closed
   kStall,      // half is sent, then nothing for `value` seconds, then the rest
+  kGarbage,    // status 200 and as many bytes as the body would have, none of them the right format
 };
 
 enum class FaultTarget { kExport, kDdq, kQpd, kPage };
@@ -32,7 +33,7 @@ struct Fault {
 };
 
 // "kind", "kind=value" or "kind=value@target" ("@target" also without a value). Targets: export, ddq,
-// qpd, page; only http500, cut and stall apply to other targets than the export. Nullopt with *error
+// qpd, page; only http500, cut, stall and garbage apply to other targets than the export. Nullopt with *error
 // set when the text is not a fault.
 std::optional<Fault> ParseFault(const std::string& text, std::string* error);
 std::optional<Fault> MakeFault(const std::string& kind, const std::string& value, const std::string& target,

@@ -1,8 +1,11 @@
-/* Fault switches of the Qbase640 stand-in, for tests: make record creation or saving fail on request.
+/* Fault switches of the Qbase640 stand-in, for tests: make a call fail on request.
  *
- * qbfault_fail("qbcreaterec" or "qbsaverec", nth, persistent) fails the nth call of that function counted from
- * now (1: the next one), once, or with persistent nonzero that call and every later one; a failing call
- * behaves as a real failure (null record, negative save result) and says "failed on request" in qblasterror.
+ * qbfault_fail(function, nth, persistent) fails the nth call of that function counted from now (1: the next
+ * one), once, or with persistent nonzero that call and every later one. Functions with a switch:
+ * ddq_opendatabase, qbopendatabase (negative handle), ddq_classsymboltoID (0), qbdeleterec (nothing deleted),
+ * qbcreaterec, qbfindrec (null record), qbinsertatt (the attribute is refused and the record cannot be saved)
+ * and qbsaverec (negative result). A failing call behaves as a real failure and says "failed on request" in
+ * qblasterror.
  * qbfault_clear removes every switch. The environment variable QBASE640_FAIL sets switches when the library
  * is loaded, for programs that load it: "qbsaverec" (the first save), "qbsaverec:2" (the second), "qbsaverec:2+"
  * (the second and every later one), several separated by commas. */

@@ -66,7 +66,9 @@ void ClearFaults();
 // Applies a fault list as the environment variable VEXOR_FAULTS gives it: comma-separated items
 //   not-running | drawing-not-installed | drawing-not-running | no-drawing-interface | vexor-not-installed |
 //   no-vexor200805 | no-vexor201011 | no-calculation | no-project | version=N |
-//   fail:METHOD=HRESULT (hexadecimal 0x8... or decimal) | result:METHOD=N:error text
+//   fail:METHOD=HRESULT (hexadecimal 0x8... or decimal) | result:METHOD=N:error text |
+//   long:METHOD=BYTES (result -1, error text and out-text BYTES long) | answer:METHOD=BYTES (result 0, an
+//   out-text of BYTES digits 9); METHOD@N fails only the Nth call
 // False with *error naming the bad item (nothing applied).
 bool ApplyFaultSpec(const std::string& spec, std::string* error);
 

@@ -1,0 +1,286 @@
+// "BronSIL" in cadhost while one outside call fails, or the outside answers garbage: one row per fault. Every
+// row runs the whole command against the Vexor stand-in, the usage reporter, the database library, the
+// configurator on loopback and the browser stand-in, with the fault switched on through the environment or
+// the command line of the program that plays that part. A row ends either with the product installed or with
+// the drawing and the project as before; in both, the temporary work folder is gone, each message the row
+// names is printed once and no other report appears, and cadhost ends by itself (a run past its time is
+// killed and fails the row).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "test_common/cadhost_session.h"
+#include "test_common/configurator_process.h"
+#include "test_common/paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_common::CadhostSession;
+using test_common::ConfiguratorProcess;
+using test_common::TempFolder;
+
+const std::string kDeploy = BRONDEL_DEPLOY_DIR;
+const std::string kDrawing = test_common::SamplePath("office_drawing.xml");
+const std::string kTitle = "Brondel Vexor plugin";
+// A report or message line of the plug-in starts so.
+const std::string kReport = kTitle + ": ";
+const std::string kNoProductBox = "** " + kTitle + " (error, owner-modal) **\nNo product exported.\n";
+
+// The user's lines: the command, the duct, OK in the registration dialog (BRON3 proposed), then the point
+// where the host's own insertion command places the silencer.
+const std::vector<std::string> kToTheEnd = {"BronSIL", "1A3", "press 1", "1A3"};
+const std::vector<std::string> kToTheBrowser = {"BronSIL", "1A3"};
+const std::vector<std::string> kToTheNoProductBox = {"BronSIL", "1A3", "OK"};
+const std::vector<std::string> kToTheImport = {"BronSIL", "1A3", "press 1"};
+
+enum class Outcome { kAborted, kInstalled };
+
+struct FaultRow {
+  const char* name;
+  std::map<std::string, std::string> environment;  // for cadhost and what it loads and starts
+  std::vector<std::string> configuratorFaults;     // --fault items of the configurator
+  std::vector<std::string> cadhostOptions;         // extra cadhost options
+  std::vector<std::string> script;
+  Outcome outcome;
+  std::vector<std::string> messages;  // each printed exactly once by the command
+  int reports;                        // lines that start with the product title and a colon, in all
+};
+
+void PrintTo(const FaultRow& row, std::ostream* out) { *out << row.name; }
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// What the command printed: from its name at the prompt to the next prompt.
+std::string CommandOutput(const std::string& transcript) {
+  const std::string start = "Command: BronSIL\n";
+  const std::size_t from = transcript.find(start);
+  if (from == std::string::npos) return "(the command did not run)";
+  const std::size_t end = transcript.find("Command: ", from + start.size());
+  return transcript.substr(from + start.size(), end == std::string::npos ? std::string::npos : end - from - start.size());
+}
+
+// A deployment folder with the plug-in, its libraries and the browser stand-in as the product browser; the
+// run's temporary folder; the drawing and the project as they are saved when cadhost ends.
+struct Deployment {
+  TempFolder root;
+  std::string deploy = root.path() + "/deploy";
+  std::string temp = root.path() + "/tmp";
+  std::string drawing = root.path() + "/after.xml";
+  std::string project = root.path() + "/project.xml";
+
+  Deployment() {
+    test_common::MakeFolders(deploy);
+    test_common::MakeFolders(temp);
+    for (const char* file : {"Brondel_R23_x64.arx", "Qbase640.dll", "Vivev640.dll"})
+      test_common::CopyFile(kDeploy + "/" + file, deploy + "/" + file);
+    test_common::CopyFile(BROWSER_STANDIN, deploy + "/ProductBrowser_x64.exe");
+  }
+
+  test_common::ProgramRun Run(std::vector<std::string> script, const std::string& configurator,
+                              std::map<std::string, std::string> environment,
+                              const std::vector<std::string>& options) const {
+    // Then `arx ?`: the host takes commands again (its main window is enabled).
+    for (const char* line : {"arx", "?", "QUIT"}) script.push_back(line);
+    environment.emplace("BRONDEL_CONFIGURATOR_URL", configurator + "/vexor");
+    environment.emplace("TMPDIR", temp);
+    environment.emplace("VEXOR_SAVE_MODEL", project);
+    environment.emplace("BROWSER_STANDIN_CHOOSE", "BSR-250-600");
+    environment.emplace("BROWSER_STANDIN_EXIT", "1");
+    std::vector<std::string> arguments = {"--drawing", kDrawing, "--load", VEXOR_STANDIN_MODULE,
+                                          "--load", USAGE_STANDIN_MODULE, "--load", deploy + "/Brondel_R23_x64.arx",
+                                          "--save-drawing", drawing};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    return CadhostSession(script)
+        .Arguments(arguments)
+        .Environment(environment)
+        .TimeOut(std::chrono::seconds(240))
+        .Run(root);
+  }
+};
+
+class FaultMatrix : public ::testing::TestWithParam<FaultRow> {
+ protected:
+  // The drawing and the project as cadhost saves them when nothing was done: what every aborted run leaves.
+  static void SetUpTestSuite() {
+    ConfiguratorProcess server;
+    Deployment untouched;
+    const test_common::ProgramRun run = untouched.Run({}, server.Base(), {}, {});
+    drawing_ = new std::string(test_common::ReadFile(untouched.drawing));
+    project_ = new std::string(test_common::ReadFile(untouched.project));
+  }
+  static void TearDownTestSuite() {
+    delete drawing_;
+    delete project_;
+  }
+
+  static std::string* drawing_;
+  static std::string* project_;
+};
+std::string* FaultMatrix::drawing_ = nullptr;
+std::string* FaultMatrix::project_ = nullptr;
+
+TEST_P(FaultMatrix, CommandEndsCleanly) {
+  const FaultRow& row = GetParam();
+  ASSERT_FALSE(drawing_->empty());
+  ASSERT_FALSE(project_->empty());
+  std::vector<std::string> serverArguments;
+  for (const std::string& fault : row.configuratorFaults) {
+    serverArguments.push_back("--fault");
+    serverArguments.push_back(fault);
+  }
+  ConfiguratorProcess server(serverArguments);
+  ASSERT_GT(server.port(), 0) << server.error();
+  Deployment d;
+
+  const test_common::ProgramRun run = d.Run(row.script, server.Base(), row.environment, row.cadhostOptions);
+  const std::string printed = CommandOutput(run.output);
+
+  // Nothing crashed or hung, and the host takes commands again.
+  EXPECT_FALSE(run.timedOut) << run.output;
+  EXPECT_EQ(0, run.signal) << run.output;
+  EXPECT_EQ(0, run.exitCode) << run.output << run.errors;
+  EXPECT_TRUE(Has(run.output, "Brondel_R23_x64.arx - unlocked")) << run.output;
+  EXPECT_FALSE(Has(run.output, "The main window is disabled")) << run.output;
+  // The run's temporary work folder is gone.
+  EXPECT_TRUE(fs::is_empty(d.temp)) << "a temporary work folder was left";
+
+  const std::string drawing = test_common::ReadFile(d.drawing);
+  const std::string project = test_common::ReadFile(d.project);
+  if (row.outcome == Outcome::kAborted) {
+    EXPECT_EQ(*drawing_, drawing) << "the drawing changed\n" << run.output;
+    EXPECT_EQ(*project_, project) << "the project changed\n" << run.output;
+  } else {
+    EXPECT_TRUE(Has(run.output, "of product BSR-250-600 (user code BRON3, dSilencerType) inserted at")) << run.output;
+    EXPECT_EQ(Count(*drawing_, "EWAPART_SILENCER") + 1, Count(drawing, "EWAPART_SILENCER")) << run.output;
+    EXPECT_TRUE(Has(project, "<Usercode>BRON3</Usercode>")) << project;
+  }
+
+  for (const std::string& message : row.messages) EXPECT_EQ(1u, Count(printed, message)) << message << "\n" << printed;
+  EXPECT_EQ(static_cast<std::size_t>(row.reports), Count(printed, "\n" + kReport)) << printed;
+}
+
+const std::string kFail = "=0x80004005";
+const std::string kCannotStart = "\n" + kReport + "Can not start application, Vexor is not loaded.\n";
+const std::string kCannotRead = kReport + "Error DownloadFile: Can't read file from internet\n";
+const std::string kImportReport = kReport + "AddDeviceToVexorProject ";
+const std::vector<std::string> kNotAdded = {kReport + "Failed to add device to Vexor project. ",
+                                            kReport + "InstallSilencer ",
+                                            "Can not add device to Vexor project. Product BSR-250-600 is not found in the selected database.\n"};
+
+const FaultRow kRows[] = {
+    {"nothing_fails", {}, {}, {}, kToTheEnd, Outcome::kInstalled, {}, 0},
+    // Binding the Vexor server.
+    {"vexor_not_running", {{"VEXOR_FAULTS", "not-running"}}, {}, {}, {"BronSIL"}, Outcome::kAborted, {kCannotStart}, 1},
+    {"vexor_not_installed", {{"VEXOR_FAULTS", "vexor-not-installed"}}, {}, {}, {"BronSIL"}, Outcome::kAborted, {kCannotStart}, 1},
+    {"vexor_object_not_running", {{"VEXOR_FAULTS", "vexor-not-running"}}, {}, {}, {"BronSIL"}, Outcome::kAborted, {kCannotStart}, 1},
+    {"vexor_interface_refused", {{"VEXOR_FAULTS", "no-vexor201011"}}, {}, {}, {"BronSIL"}, Outcome::kAborted, {kCannotStart}, 1},
+    {"drawing_interface_refused", {{"VEXOR_FAULTS", "no-drawing-interface"}}, {}, {}, {"BronSIL"}, Outcome::kAborted, {kCannotStart}, 1},
+    // Each server call of the command, failing once (the calls in the order a run makes them).
+    {"getVersion", {{"VEXOR_FAULTS", "fail:getVersion@1" + kFail}}, {}, {}, {"BronSIL", "OK"}, Outcome::kAborted,
+     {"\n" + kReport + "Vexor version 20091200 or newer is required.\n", kCannotStart}, 2},
+    {"getPartAtt_project_file", {{"VEXOR_FAULTS", "fail:getPartAtt@1" + kFail}}, {}, {}, {"BronSIL", "OK"}, Outcome::kAborted,
+     {"\n" + kReport + "Vexor project is not open. Please, open Vexor project.\n", kCannotStart}, 2},
+    // A refused pick asks again, without a message.
+    {"getPartAtt_system_type", {{"VEXOR_FAULTS", "fail:getPartAtt@2" + kFail}}, {}, {}, {"BronSIL", "1A3", "1A3", "press 1", "1A3"}, Outcome::kInstalled, {}, 0},
+    {"getPartAtt_diameter", {{"VEXOR_FAULTS", "fail:getPartAtt@7" + kFail}}, {}, {}, {"BronSIL", "1A3", "1A3", "press 1", "1A3"}, Outcome::kInstalled, {}, 0},
+    {"getPartAtt_silencer_count", {{"VEXOR_FAULTS", "fail:getPartAtt@9" + kFail}}, {}, {}, kToTheBrowser, Outcome::kAborted,
+     {"\nVexoComSrvImpl::getPartAtt:('', 'Count(/Project/QPDClass[dSilencerType]/Part)', '')=-2"}, 0},
+    {"getPartAtt_silencer_code", {{"VEXOR_FAULTS", "fail:getPartAtt@11" + kFail}}, {}, {}, kToTheBrowser, Outcome::kAborted,
+     {"\nVexoComSrvImpl::getPartAtt:('', '/Project/QPDClass[dSilencerType]/Part[0]/ProductCode', '')=-2",
+      kReport + "Failed to get attributes. "}, 1},
+    {"getVersion_access_check", {{"VEXOR_FAULTS", "fail:getVersion@2" + kFail}}, {}, {}, kToTheEnd, Outcome::kInstalled, {}, 0},
+    {"setPartAtt_access_check", {{"VEXOR_FAULTS", "fail:setPartAtt@1" + kFail}}, {}, {}, kToTheBrowser, Outcome::kAborted,
+     {"\nVexoComSrvImpl::setPartAtt:('', '/dwg/flag/noPrjFileAccessCheck', '1')=-2", kReport + "BronSilencer "}, 1},
+    // The proposal cannot be made: the field stays empty and the designer types a code.
+    {"getPartAtt_free_code", {{"VEXOR_FAULTS", "fail:getPartAtt@17" + kFail}}, {}, {},
+     {"BronSIL", "1A3", "set 1102 BRON3", "press 1", "1A3"}, Outcome::kInstalled, {kReport + "GetFirstFreeUserCode "}, 1},
+    {"getPartAtt_code_in_use", {{"VEXOR_FAULTS", "fail:getPartAtt@19" + kFail}}, {}, {}, kToTheEnd, Outcome::kInstalled,
+     {"\nVexoComSrvImpl::getPartAtt:('', 'Count(/Project/QPDClass[dSilencerType]/Part)', '')=-2"}, 0},
+    {"manageProductData", {{"VEXOR_FAULTS", "fail:manageProductData" + kFail}}, {}, {}, kToTheImport, Outcome::kAborted, kNotAdded, 2},
+    {"manageProductData_refused", {{"VEXOR_FAULTS", "result:manageProductData=-3:The project file is locked."}}, {}, {},
+     kToTheImport, Outcome::kAborted, kNotAdded, 2},
+    // Huge answer texts from the server.
+    {"huge_error_text", {{"VEXOR_FAULTS", "long:manageProductData=4000000"}}, {}, {}, kToTheImport, Outcome::kAborted, kNotAdded, 2},
+    // A diameter of four million digits makes a command line that no program can be started with.
+    {"huge_diameter", {{"VEXOR_FAULTS", "answer:getPartAtt@8=4000000"}}, {}, {}, kToTheBrowser, Outcome::kAborted,
+     {kReport + "Can not execute /"}, 1},
+    // The three downloads.
+    {"export_http500", {}, {"http500@export"}, {}, kToTheNoProductBox, Outcome::kAborted,
+     {kReport + "Can not find product data in output.xml", kNoProductBox}, 1},
+    {"export_cut", {}, {"cut@export"}, {}, kToTheNoProductBox, Outcome::kAborted, {kCannotRead, kNoProductBox}, 1},
+    {"dictionary_http500", {}, {"http500@ddq"}, {}, kToTheImport, Outcome::kAborted,
+     {kImportReport, "Can't open qbase database dictionary "}, 1},
+    {"dictionary_cut", {}, {"cut@ddq"}, {}, kToTheImport, Outcome::kAborted,
+     {kCannotRead, kImportReport, "Can't download Vexor database dictionary http://127.0.0.1:"}, 2},
+    {"database_http500", {}, {"http500@qpd"}, {}, kToTheImport, Outcome::kAborted, {kImportReport, "Can't open qbase database "}, 1},
+    {"database_cut", {}, {"cut@qpd"}, {}, kToTheImport, Outcome::kAborted,
+     {kCannotRead, kImportReport, "Can't download Vexor database http://127.0.0.1:"}, 2},
+    {"database_slow", {}, {"stall=2@qpd"}, {}, kToTheEnd, Outcome::kInstalled, {}, 0},
+    // A server that stops sending: the receive time-out ends the download, the command does not hang.
+    {"database_stalled", {{"BRONDEL_INET_RECEIVE_TIMEOUT_MS", "1500"}}, {"stall=600@qpd"}, {}, kToTheImport, Outcome::kAborted,
+     {kCannotRead, kImportReport, "Can't download Vexor database http://127.0.0.1:"}, 2},
+    // Garbage from the configurator.
+    {"export_truncated", {}, {"malformed"}, {}, kToTheNoProductBox, Outcome::kAborted, {kNoProductBox}, 0},
+    {"export_garbage", {}, {"garbage@export"}, {}, kToTheNoProductBox, Outcome::kAborted, {kNoProductBox}, 0},
+    {"dictionary_garbage", {}, {"garbage@ddq"}, {}, kToTheImport, Outcome::kAborted,
+     {kImportReport, "Can't open qbase database dictionary "}, 1},
+    {"database_garbage", {}, {"garbage@qpd"}, {}, kToTheImport, Outcome::kAborted, {kImportReport, "Can't open qbase database "}, 1},
+    // Each Qbase640 call, failing once.
+    {"ddq_opendatabase", {{"QBASE640_FAIL", "ddq_opendatabase"}}, {}, {}, kToTheImport, Outcome::kAborted,
+     {kImportReport, "Can't open qbase database dictionary "}, 1},
+    {"qbopendatabase", {{"QBASE640_FAIL", "qbopendatabase"}}, {}, {}, kToTheImport, Outcome::kAborted,
+     {kImportReport, "Can't open qbase database "}, 1},
+    {"ddq_classsymboltoID", {{"QBASE640_FAIL", "ddq_classsymboltoID"}}, {}, {}, kToTheImport, Outcome::kAborted,
+     {kImportReport, "Can't get device class id.\n"}, 1},
+    // A record that is not there needs no deleting: the import goes on.
+    {"qbdeleterec", {{"QBASE640_FAIL", "qbdeleterec"}}, {}, {}, kToTheEnd, Outcome::kInstalled, {}, 0},
+    {"qbcreaterec", {{"QBASE640_FAIL", "qbcreaterec"}}, {}, {}, kToTheImport, Outcome::kAborted,
+     {kImportReport, "Can't create qbase record for device.\n"}, 1},
+    {"qbinsertatt", {{"QBASE640_FAIL", "qbinsertatt"}}, {}, {}, kToTheImport, Outcome::kAborted,
+     {kImportReport, "Can'save device database record.\n"}, 1},
+    {"qbfindrec", {{"QBASE640_FAIL", "qbfindrec"}}, {}, {}, kToTheImport, Outcome::kAborted,
+     {kImportReport, "Can't find qmodel BSR_ROUND in a database.\n"}, 1},
+    {"qbsaverec", {{"QBASE640_FAIL", "qbsaverec"}}, {}, {}, kToTheImport, Outcome::kAborted,
+     {kImportReport, "Can'save device database record.\n"}, 1},
+    // The host opens the database the import wrote.
+    {"qbopendatabase_in_the_host", {{"QBASE640_FAIL", "qbopendatabase:2"}}, {}, {}, kToTheImport, Outcome::kAborted, kNotAdded, 2},
+    // Windows: dialogs, the process start, the temporary folder.
+    {"registration_dialog", {{"BRONDEL_WIN_FAULTS", "DialogBoxParamA"}}, {}, {}, kToTheBrowser, Outcome::kAborted,
+     {"\n" + kReport + "The registration dialog could not be shown (error 8).\n"}, 1},
+    {"placeholder_window", {{"BRONDEL_WIN_FAULTS", "CreateDialogParamA"}}, {}, {}, kToTheEnd, Outcome::kInstalled, {}, 0},
+    {"browser_start", {{"BRONDEL_WIN_FAULTS", "CreateProcessA"}}, {}, {}, kToTheBrowser, Outcome::kAborted,
+     {kReport + "Can not execute /"}, 1},
+    {"temporary_name", {{"BRONDEL_WIN_FAULTS", "GetTempFileNameA"}}, {}, {}, {"BronSIL"}, Outcome::kAborted,
+     {kReport + "Failed to initialize application. Vexor is not loaded. ", "Can not make a temporary name in /"}, 1},
+    {"temporary_folder", {{"BRONDEL_WIN_FAULTS", "CreateDirectoryA"}}, {}, {}, {"BronSIL"}, Outcome::kAborted,
+     {kReport + "Failed to initialize application. Vexor is not loaded. ", "Can not create the work folder /"}, 1},
+    // The host refuses the queued insertion command.
+    {"sendStringToExecute", {}, {}, {"--refuse-queued-input"}, kToTheImport, Outcome::kAborted,
+     {kReport + "InstallSilencer ", "The host did not take the insertion command (error "}, 1},
+    // The usage reporter: its session start ends the command; the others do not.
+    {"usage_StartSession", {{"USAGE_FAULTS", "StartSession"}}, {}, {}, {"BronSIL"}, Outcome::kAborted,
+     {kReport + "BronSilencer ", "COM error 0x80004005 in the usage reporter's session start"}, 1},
+    {"usage_ReportInstallation", {{"USAGE_FAULTS", "ReportInstallation"}}, {}, {}, kToTheEnd, Outcome::kInstalled,
+     {kReport + "InstallSilencer ", "The usage reporter refused the installation (0x80004005).\n"}, 1},
+    {"usage_EndSession", {{"USAGE_FAULTS", "EndSession"}}, {}, {}, kToTheEnd, Outcome::kInstalled, {}, 0},
+    {"usage_Run", {{"USAGE_FAULTS", "Run"}}, {}, {}, kToTheEnd, Outcome::kInstalled, {}, 0},
+    {"usage_QueryInterface", {{"USAGE_FAULTS", "QueryInterface"}}, {}, {}, kToTheEnd, Outcome::kInstalled, {}, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(OutsideFailures, FaultMatrix, ::testing::ValuesIn(kRows),
+                         [](const ::testing::TestParamInfo<FaultRow>& info) { return std::string(info.param.name); });
+
+}  // namespace
