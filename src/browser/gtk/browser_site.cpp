@@ -72,7 +72,7 @@ void StartNextLoad(BrowserSite* site) {
 // second animation frame, which comes after the first has been painted, and sets a title the program looks
 // for. Script results are not asked for: reading them would start a script engine in this process, whose
 // fault handlers keep a crash from ending it. A view that is not shown makes no frames, hence a time limit.
-constexpr guint kPaintWaitLimitMs = 3000;
+constexpr guint kPaintWaitLimitMs = 10000;
 constexpr char kPaintedTitle[] = "brondel-browser: painted";
 constexpr char kMarkTitleWhenPainted[] =
     "requestAnimationFrame(function () { requestAnimationFrame(function () {"
