@@ -1,7 +1,9 @@
 // The browser engine inside the dialog's browser host: one web view per host, found from the host widget.
 //
 // The page is the supplier's remote content. It gets no object to call into the program and no context menu;
-// navigations to "app:" addresses show a blank page instead. Nothing else from the page reaches the program.
+// navigations to "app:" addresses show a blank page instead. Nothing else from the page reaches the program,
+// and nothing of it is written to a file: what the page may make the engine do is in browser_policy.h, and
+// the engine keeps website data in memory only.
 #pragma once
 
 #include <gtk/gtk.h>
