@@ -281,6 +281,8 @@ TEST_F(Win32BrowserGuiTest, Titles) {
     ASSERT_TRUE(window);
     ASSERT_TRUE(PressKey(*window, "Escape"));
     EXPECT_EQ(ExitCode(), 0);
+    // The next case's window has the same title: wait until the X server has let this one go.
+    for (int tries = 0; tries < 50 && FindWindowByTitle(c.title, 0s); ++tries) std::this_thread::sleep_for(100ms);
   }
 }
 
