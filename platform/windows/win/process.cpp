@@ -2,15 +2,28 @@
 #include "platform/win/process.h"
 
 #include "../../posix/win/fault_points.h"
-#include "win32.h"
+#include "child_watch.h"
 
 namespace win {
+namespace {
+
+// Neither argument names a program: the port refuses this itself (the system's answer is not documented, and
+// Wine's reads through the null line).
+bool NoProgramNamed(const char* applicationName, const char* commandLine) {
+  if (applicationName != nullptr && applicationName[0] != '\0') return false;
+  if (commandLine == nullptr) return true;
+  for (const char* c = commandLine; *c != '\0'; ++c)
+    if (*c != ' ' && *c != '\t') return false;
+  return true;
+}
+
+}  // namespace
 
 BOOL CreateProcessA(const char* applicationName, char* commandLine, void* processAttributes,
                     void* threadAttributes, BOOL inheritHandles, DWORD creationFlags, void* environment,
                     const char* currentDirectory, STARTUPINFOA* startupInfo,
                     PROCESS_INFORMATION* processInformation) {
-  if (startupInfo == nullptr || processInformation == nullptr) {
+  if (startupInfo == nullptr || processInformation == nullptr || NoProgramNamed(applicationName, commandLine)) {
     ::SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
@@ -28,6 +41,7 @@ BOOL CreateProcessA(const char* applicationName, char* commandLine, void* proces
                         environment, currentDirectory, &nativeStartup, &nativeInformation)) {
     return FALSE;
   }
+  child_watch::Watch(nativeInformation.hProcess);
   processInformation->hProcess = nativeInformation.hProcess;
   processInformation->hThread = nativeInformation.hThread;
   processInformation->dwProcessId = nativeInformation.dwProcessId;

@@ -18,8 +18,10 @@ constexpr char kSiteKey[] = "brondel-browser-site";
 struct BrowserSite {
   GtkWidget* host = nullptr;
   WebKitWebView* view = nullptr;
-  bool loading = false;
-  std::optional<std::string> nextAddress;  // UTF-8, waiting for the current load to finish
+  bool loading = false;  // also while waiting for the finished page to be painted
+  std::optional<std::string> nextAddress;  // UTF-8, waiting for the current page to be loaded and painted
+  GCancellable* paintWait = nullptr;       // the page's frame callbacks being waited for
+  guint paintWaitLimit = 0;                // the timer that ends that wait in any case
 };
 
 BrowserSite* SiteOf(GtkWidget* host) {
@@ -44,17 +46,71 @@ void StartLoad(BrowserSite* site, const std::string& address) {
   webkit_web_view_load_uri(site->view, address.c_str());
 }
 
+void EndPaintWait(BrowserSite* site) {
+  if (site->paintWait != nullptr) {
+    g_cancellable_cancel(site->paintWait);
+    g_object_unref(site->paintWait);
+    site->paintWait = nullptr;
+  }
+  if (site->paintWaitLimit != 0) {
+    g_source_remove(site->paintWaitLimit);
+    site->paintWaitLimit = 0;
+  }
+}
+
+// The current page has been painted (or will not be): the address waiting its turn is loaded.
+void StartNextLoad(BrowserSite* site) {
+  EndPaintWait(site);
+  site->loading = false;
+  if (!site->nextAddress) return;
+  std::string next = std::move(*site->nextAddress);
+  site->nextAddress.reset();
+  StartLoad(site, next);
+}
+
+void OnPageFramesDone(GObject* view, GAsyncResult* result, gpointer data) {
+  GError* error = nullptr;
+  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+  if (value != nullptr) g_object_unref(value);
+  const bool cancelled = error != nullptr && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+  if (error != nullptr) g_error_free(error);
+  if (cancelled) return;  // the site may be gone
+  StartNextLoad(static_cast<BrowserSite*>(data));
+}
+
+gboolean OnPaintWaitLimit(gpointer data) {
+  auto* site = static_cast<BrowserSite*>(data);
+  site->paintWaitLimit = 0;
+  StartNextLoad(site);
+  return G_SOURCE_REMOVE;
+}
+
+// A finished load is not yet on screen: the engine paints it with its next frame, and a navigation started
+// before then leaves the area white until the next page commits. The page's second animation frame comes
+// after the first has been painted. A view that is not shown makes no frames, hence the time limit.
+constexpr guint kPaintWaitLimitMs = 3000;
+constexpr char kAfterNextPaint[] =
+    "await new Promise(function (done) {"
+    " requestAnimationFrame(function () { requestAnimationFrame(done); }); });";
+// The program's own script world: the page's scripts cannot see or change what runs there.
+constexpr char kProgramScriptWorld[] = "brondel-browser";
+
+void StartNextLoadAfterPaint(BrowserSite* site) {
+  site->paintWait = g_cancellable_new();
+  site->paintWaitLimit = g_timeout_add(kPaintWaitLimitMs, OnPaintWaitLimit, site);
+  webkit_web_view_call_async_javascript_function(site->view, kAfterNextPaint, -1, nullptr, kProgramScriptWorld,
+                                                 nullptr, site->paintWait, OnPageFramesDone, site);
+}
+
 void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   auto* site = static_cast<BrowserSite*>(data);
-  // Not before the load has finished: a page only committed is not painted yet, and the next load would
-  // leave the area white until it commits itself.
+  // Not before the load has finished and its page is painted: a page only committed is not painted yet.
   if (event != WEBKIT_LOAD_FINISHED) return;  // also reached after a failed load
-  site->loading = false;
-  if (site->nextAddress) {
-    std::string next = std::move(*site->nextAddress);
-    site->nextAddress.reset();
-    StartLoad(site, next);
+  if (!site->nextAddress) {
+    site->loading = false;
+    return;
   }
+  StartNextLoadAfterPaint(site);
 }
 
 // The engine shows an error page for a failed load (a missing waiting page, an unreachable server). When the
@@ -88,7 +144,11 @@ gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitT
   return TRUE;  // no context menu in the page
 }
 
-void FreeSite(gpointer data) { delete static_cast<BrowserSite*>(data); }
+void FreeSite(gpointer data) {
+  auto* site = static_cast<BrowserSite*>(data);
+  EndPaintWait(site);
+  delete site;
+}
 
 }  // namespace
 

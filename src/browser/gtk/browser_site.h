@@ -21,8 +21,8 @@ bool EmbedBrowser(GtkWidget* host);
 
 // Navigates host's browser to an address (URL or file path; empty is passed on as it is). Does nothing when
 // the host has no browser. A navigation asked for while the previous one is still loading starts when that
-// one has finished, so that each page is seen; later calls replace an address still
-// waiting its turn.
+// one has finished and been painted (or after a few seconds when the view paints nothing), so that each page
+// is seen; later calls replace an address still waiting its turn.
 void DisplayPage(GtkWidget* host, const std::wstring& address);
 
 // The browser follows its host's size: the host is sized by the dialog's layout and the view fills it.
