@@ -260,16 +260,29 @@ TEST_F(Win32BrowserGuiTest, ButtonsAfterAResize) {
   }
 }
 
-// Without a title the program's own version names the window; without any argument the page address is
+// The title is read as UTF-8 from the narrow command line, which Windows hands the program as wide text;
+// without a title the program's own version names the window; without any argument the page address is
 // empty, and the program still shows its dialog.
-TEST_F(Win32BrowserGuiTest, DefaultTitle) {
-  for (const std::string& commandLine : {"run /BronSIL \"" + server_.Url("/configurator") + "\"", std::string("run")}) {
-    SCOPED_TRACE(commandLine);
-    Start(commandLine);
-    const std::optional<unsigned long> window = FindWindowByTitle(kDefaultTitle, 60s);
+TEST_F(Win32BrowserGuiTest, Titles) {
+  const std::string utf8Title = "Schalld\xC3\xA4mpfer \xE2\x80\x93 Brondel Vexor plugin 2019.6.1";
+  const struct {
+    std::string commandLine;
+    std::string title;
+  } cases[] = {
+      {"run /BronSIL \"" + server_.Url("/configurator") + "\" \"" + utf8Title + "\"", utf8Title},
+      {"run /BronSIL \"" + server_.Url("/configurator") + "\"", kDefaultTitle},
+      {"run", kDefaultTitle},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.commandLine);
+    Start(c.commandLine);
+    ASSERT_EQ(Inspect(c.title)["title"], c.title);
+    const std::optional<unsigned long> window = FindWindowByTitle(c.title, 30s);
     ASSERT_TRUE(window);
     ASSERT_TRUE(PressKey(*window, "Escape"));
     EXPECT_EQ(ExitCode(), 0);
+    // The next case's window has the same title: wait until the X server has let this one go.
+    for (int tries = 0; tries < 50 && FindWindowByTitle(c.title, 0s); ++tries) std::this_thread::sleep_for(100ms);
   }
 }
 

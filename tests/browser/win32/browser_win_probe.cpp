@@ -1,8 +1,8 @@
 // The product browser's GUI tests, seen from inside Windows (run under Wine by the Linux-side test):
 //
 //   browser_win_probe run <program> <command line>
-//     starts program with exactly that command line (as the plug-in does, through CreateProcess) and ends
-//     with the program's exit code; 255 when it could not be started.
+//     starts program with that command line (as the plug-in does, through CreateProcessA, the line's bytes
+//     being its UTF-8 bytes) and ends with the program's exit code; 255 when it could not be started.
 //   browser_win_probe inspect <window title> <seconds>
 //     waits for the top-level window with that title and prints what the dialog holds, one "key=value" a
 //     line: its client size, where the client area and the window are on the screen, every item's class and rectangle in client
@@ -42,12 +42,16 @@ std::wstring TextOf(HWND window) {
   return text.data();
 }
 
+// The plug-in starts the program with CreateProcessA and a narrow line whose title is UTF-8: the line's bytes
+// here are the argument's UTF-8 bytes (an ASCII address is the same in the ANSI code page).
 int Run(const wchar_t* program, const wchar_t* commandLine) {
-  std::wstring line = commandLine;
-  STARTUPINFOW startup{};
+  std::string line = Utf8(commandLine);
+  const std::string programPath = Utf8(program);
+  STARTUPINFOA startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(program, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+  if (!CreateProcessA(programPath.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &process)) {
     std::fprintf(stderr, "cannot start the program: error %lu\n", GetLastError());
     return 255;
   }
