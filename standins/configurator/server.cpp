@@ -69,12 +69,6 @@ std::optional<unsigned long long> DeclaredLength(const httplib::Request& req) {
   return std::stoull(text);
 }
 
-PageQuery QueryOf(const httplib::Request& req) {
-  PageQuery q;
-  for (const auto& [key, value] : req.params) q.params.emplace(key, value);  // keeps the first value
-  return q;
-}
-
 // cpp-httplib listens with a backlog of 5: a burst of connections (a browser's, or sockets that dawdle while a
 // page is asked for) overflows it while the accepting thread waits its turn for the processor, and the kernel
 // drops the next connection attempts for a second. listen() again on the bound socket widens the backlog.
@@ -155,7 +149,7 @@ struct ConfiguratorServer::Impl {
   }
 
   void Page(const httplib::Request& req, httplib::Response& res) {
-    DuctRequest request = ReadDuctRequest(QueryOf(req));
+    DuctRequest request = ReadDuctRequest(PageQueryOf(req.params));
     if (request.duct) sessions.RememberDuct(request.vxsid, *request.duct);
     std::optional<std::string> choice = request.duct ? sessions.ChoiceOf(request.vxsid) : std::nullopt;
     res.status = request.duct ? 200 : 400;

@@ -134,6 +134,9 @@ TEST_F(DrawingFileTest, BadFilesAreRefusedAndTheOpenDrawingStays) {
        "start needs three numbers"},
       {"unregistered", "<Drawing><Block handle=\"2\" name=\"*Model_Space\"><Line handle=\"5\" start=\"0 0 0\" end=\"1 1 1\"><XData app=\"BRON\"/></Line></Block></Drawing>",
        "application not registered: BRON"},
+      // A 1001 group starts another application's data: it would be saved as an XData element of its own.
+      {"unregistered_in_group", "<Drawing><RegApp name=\"BRON\"/><Block handle=\"2\" name=\"*Model_Space\"><Line handle=\"5\" start=\"0 0 0\" end=\"1 1 1\"><XData app=\"BRON\"><Group code=\"1001\">Note=x</Group></XData></Line></Block></Drawing>",
+       "application not registered: Note=x"},
   };
   for (const auto& c : cases) {
     const std::string path = folder.File(c.name);

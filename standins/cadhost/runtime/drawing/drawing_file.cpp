@@ -169,6 +169,10 @@ class Loader {
         const std::string text = g->GetText() ? g->GetText() : "";
         if ((group.code >= 1000 && group.code <= 1003) || group.code == 1005) {
           group.text = Widen(text);
+          // A 1001 group starts the data of another application, which must be registered as the XData
+          // element's own: the drawing is saved with it as an XData element of its own.
+          if (group.code == 1001 && !database_.isAppRegistered(group.text.c_str()))
+            Fail(g, "application not registered: " + text);
         } else if (group.code >= 1010 && group.code <= 1013) {
           std::istringstream stream(text);
           stream.imbue(std::locale::classic());
