@@ -12,13 +12,18 @@ function(brondel_test)
     set(T_TIMEOUT 300)
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} brondel_test_common
-    GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # Under Wine the Linux file system is drive Z:.
+  set(root "")
+  if(BRONDEL_WINDOWS)
+    set(root "Z:")
+  endif()
   target_compile_definitions(${T_NAME} PRIVATE
-    BRONDEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    BRONDEL_BINARY_DIR="${CMAKE_BINARY_DIR}"
-    BRONDEL_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")
+    BRONDEL_SOURCE_DIR="${root}${CMAKE_SOURCE_DIR}"
+    BRONDEL_BINARY_DIR="${root}${CMAKE_BINARY_DIR}"
+    BRONDEL_FIXTURES_DIR="${root}${CMAKE_SOURCE_DIR}/tests/fixtures")
+  target_link_libraries(${T_NAME} PRIVATE brondel_test_common)
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   set_tests_properties(${T_NAME} PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT})
   if(T_ENV)
@@ -30,7 +35,45 @@ endfunction()
 # Gives a module or program its product version, the way a version resource does on Windows:
 # a marker block inside the file that the platform layer reads back from the file on disk.
 # Layout: the bytes "BRONDEL_PRODUCT_VERSION=" then "a.b.c.d" then a NUL, in section .brondel_version.
+# In the Windows build the block is a real version resource (VERSIONINFO), read back by version.dll.
 function(brondel_version target version)
+  if(BRONDEL_WINDOWS)
+    string(REPLACE "." "," numbers ${version})
+    get_target_property(type ${target} TYPE)
+    set(fileType 0x1L)
+    if(NOT type STREQUAL "EXECUTABLE")
+      set(fileType 0x2L)
+    endif()
+    set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}_version.rc)
+    file(WRITE ${rc}.in
+"// Generated: version resource of ${target}.
+1 VERSIONINFO
+FILEVERSION ${numbers}
+PRODUCTVERSION ${numbers}
+FILEFLAGSMASK 0x3fL
+FILEFLAGS 0x0L
+FILEOS 0x40004L
+FILETYPE ${fileType}
+FILESUBTYPE 0x0L
+BEGIN
+  BLOCK \"StringFileInfo\"
+  BEGIN
+    BLOCK \"040904b0\"
+    BEGIN
+      VALUE \"FileVersion\", \"${version}\"
+      VALUE \"ProductVersion\", \"${version}\"
+    END
+  END
+  BLOCK \"VarFileInfo\"
+  BEGIN
+    VALUE \"Translation\", 0x409, 1200
+  END
+END
+")
+    configure_file(${rc}.in ${rc} COPYONLY)
+    target_sources(${target} PRIVATE ${rc})
+    return()
+  endif()
   set(src ${CMAKE_CURRENT_BINARY_DIR}/${target}_version.c)
   file(WRITE ${src}.in
 "/* Generated: product version block of ${target}. */

@@ -32,6 +32,8 @@ for _ in $(seq 1 300); do
   sleep 0.1
 done
 [ -n "$base" ] || { cat "$WORK/configurator.out" >&2; exit 1; }
+# Printed before the address: the token the control routes ask for.
+token=$(sed -n 's/^configurator: control token \([0-9a-f]*\)$/\1/p' "$WORK/configurator.out")
 export BRONDEL_CONFIGURATOR_URL=$base
 
 # A deployment folder with the browser stand-in; temporary work folders under $WORK/tmp.
@@ -50,7 +52,7 @@ command_run() { # command_run <script> <exit code of the browser>
 }
 curl_run() {
   local sid=bench$1
-  curl -fsS -d "vxsid=$sid&id=BSR-250-600" "${base%/vexor}/control/choose" -o /dev/null
+  curl -fsS -H "X-Control-Token: $token" -d "vxsid=$sid&id=BSR-250-600" "${base%/vexor}/control/choose" -o /dev/null
   local start; start=$(now)
   curl -fsS "$base/export/$sid.xml" -o "$WORK/output.xml"
   curl -fsS "$base/files/brondel.ddq?vxsid=$sid" -o "$WORK/output.ddq"

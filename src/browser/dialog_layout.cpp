@@ -10,10 +10,6 @@ constexpr int kCancelX = 369, kCancelY = 364;
 constexpr int kButtonWidth = 62, kButtonHeight = 14;
 constexpr int kBrowserX = 4, kBrowserY = 5, kBrowserWidth = 427, kBrowserHeight = 354;
 
-// Offsets the dialog keeps on a size change, in pixels.
-constexpr int kButtonLeft = 6, kButtonFromBottom = 29, kCancelFromRight = 99;
-constexpr int kBrowserWidthMargin = 12, kBrowserHeightMargin = 46;
-
 // value * numerator / denominator rounded to nearest, halves away from zero (positive operands here).
 int MulDivRound(int value, int numerator, int denominator) {
   long long product = static_cast<long long>(value) * numerator;
@@ -43,12 +39,20 @@ BrowserDialogTemplate MapBrowserDialogTemplate(DialogBaseUnits base) {
 
 BrowserDialogLayout LayoutBrowserDialog(int clientWidth, int clientHeight, DialogBaseUnits base) {
   const BrowserDialogTemplate t = MapBrowserDialogTemplate(base);
+  // Each part keeps the template's distances to the right and bottom edges, in the font's pixels: with the
+  // default base units that is Export at (6, H - 29), Cancel at (W - 99, H - 29) and the browser area
+  // W - 12 by H - 46; a larger font or a finer screen moves them as the dialog units do.
+  const int buttonFromBottom = t.clientHeight - t.exportButton.y;
+  const int cancelFromRight = t.clientWidth - t.cancelButton.x;
+  const int browserWidthMargin = t.clientWidth - t.browserArea.width;
+  const int browserHeightMargin = t.clientHeight - t.browserArea.height;
   BrowserDialogLayout layout;
-  layout.exportButton = {kButtonLeft, clientHeight - kButtonFromBottom, t.exportButton.width, t.exportButton.height};
-  layout.cancelButton = {clientWidth - kCancelFromRight, clientHeight - kButtonFromBottom, t.cancelButton.width,
+  layout.exportButton = {t.exportButton.x, clientHeight - buttonFromBottom, t.exportButton.width,
+                         t.exportButton.height};
+  layout.cancelButton = {clientWidth - cancelFromRight, clientHeight - buttonFromBottom, t.cancelButton.width,
                          t.cancelButton.height};
-  layout.browserArea = {t.browserArea.x, t.browserArea.y, clientWidth - kBrowserWidthMargin,
-                        clientHeight - kBrowserHeightMargin};
+  layout.browserArea = {t.browserArea.x, t.browserArea.y, clientWidth - browserWidthMargin,
+                        clientHeight - browserHeightMargin};
   return layout;
 }
 

@@ -36,10 +36,12 @@ struct BrowserDialogTemplate {
 };
 BrowserDialogTemplate MapBrowserDialogTemplate(DialogBaseUnits base = {});
 
-// After every size change: Export at (6, H - 29), Cancel at (W - 99, H - 29), both keeping the template's
-// size; the browser area keeps its place and becomes W - 12 by H - 46. No clamping: a client area too small
-// for the parts gives overlapping or empty rectangles, which the window keeps from happening with its
-// minimum size.
+// After every size change: the buttons keep the template's size and their distances to the bottom edge (and
+// Cancel to the right edge); the browser area keeps its place and its margins. With the default base units
+// that is Export at (6, H - 29), Cancel at (W - 99, H - 29) and the browser area W - 12 by H - 46; other base
+// units (another dialog font, a screen of higher resolution) scale the distances as dialog units scale, so
+// Cancel never leaves the window when its width grows. No clamping: a client area too small for the parts
+// gives overlapping or empty rectangles, which the window keeps from happening with its minimum size.
 struct BrowserDialogLayout {
   PixelRect exportButton;
   PixelRect cancelButton;

@@ -1,6 +1,9 @@
 #include <tinyxml.h>
 
+#include "platform/win/error.h"
+#include "platform/win/files.h"
 #include "xml/document.h"
+#include "xml/document_limits.h"
 
 namespace xml {
 namespace {
@@ -10,21 +13,70 @@ std::string ParserComplaint(const TiXmlDocument& document) {
          std::to_string(document.ErrorCol()) + ")";
 }
 
+// The file's bytes, line ends made "\n" as the parser's own file reading does. False with `complaint` when
+// the file cannot be read or is too large to be a document of ours (told before reading it).
+bool ReadDocumentFile(const std::string& path, std::string& text, std::string& complaint) {
+  win::HANDLE file = win::CreateFileA(path.c_str(), win::GENERIC_READ, win::FILE_SHARE_READ, nullptr,
+                                      win::OPEN_EXISTING, win::FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == win::INVALID_HANDLE_VALUE) {
+    complaint = "Failed to open file (error " + std::to_string(win::GetLastError()) + ")";
+    return false;
+  }
+  win::DWORD high = 0;
+  const win::DWORD low = win::GetFileSize(file, &high);
+  const unsigned long long size = (static_cast<unsigned long long>(high) << 32) | low;
+  complaint = DocumentSizeProblem(size);
+  if (low == win::INVALID_FILE_SIZE && win::GetLastError() != win::ERROR_SUCCESS) complaint = "Failed to read file";
+  std::string bytes;
+  if (complaint.empty()) {
+    bytes.resize(static_cast<std::size_t>(size));
+    win::DWORD read = 0;
+    if (!bytes.empty() && !win::ReadFile(file, bytes.data(), static_cast<win::DWORD>(bytes.size()), &read, nullptr))
+      complaint = "Failed to read file";
+    bytes.resize(read);
+  }
+  win::CloseHandle(file);
+  if (!complaint.empty()) return false;
+  text.clear();
+  text.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] != '\r') {
+      text += bytes[i];
+    } else {
+      text += '\n';
+      if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 Document::Document() : document_(std::make_shared<TiXmlDocument>()) {}
 
 void Document::LoadFile(const std::string& path) {
   // A fresh tree, so that handles into the old contents stay valid (they keep the old tree alive).
+  // The file is read here, not by the parser, so that it is checked before the parser sees it.
   auto loaded = std::make_shared<TiXmlDocument>();
-  if (!loaded->LoadFile(path, TIXML_DEFAULT_ENCODING)) {
+  std::string text, complaint;
+  if (ReadDocumentFile(path, text, complaint)) complaint = DocumentShapeProblem(text);
+  if (complaint.empty()) {
+    loaded->Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+    if (loaded->Error()) complaint = ParserComplaint(*loaded);
+  }
+  if (!complaint.empty()) {
     document_ = std::make_shared<TiXmlDocument>();
-    throw Exception("Can not load XML file '" + path + "': " + ParserComplaint(*loaded));
+    throw Exception("Can not load XML file '" + path + "': " + complaint);
   }
   document_ = std::move(loaded);
 }
 
 void Document::Parse(const std::string& text) {
+  const std::string problem = DocumentShapeProblem(text);
+  if (!problem.empty()) {
+    document_ = std::make_shared<TiXmlDocument>();
+    throw Exception("Can not parse XML text: " + problem);
+  }
   auto parsed = std::make_shared<TiXmlDocument>();
   parsed->Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
   if (parsed->Error()) {

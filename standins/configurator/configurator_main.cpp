@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/random.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -31,7 +32,8 @@ const char kUsage[] =
     "                    @export (default), @ddq, @qpd or @page\n"
     "  --database-size BYTES  filler records that make the product database about BYTES large\n"
     "  --quiet           no request log on standard error\n"
-    "Prints \"configurator: listening on http://127.0.0.1:PORT/vexor\" once it accepts requests.\n";
+    "Prints \"configurator: control token TOKEN\" (the header X-Control-Token that the /control/ routes ask for)\n"
+    "and then \"configurator: listening on http://127.0.0.1:PORT/vexor\" once it accepts requests.\n";
 
 struct Options {
   int port = 8790;
@@ -80,6 +82,25 @@ bool ParseOptions(int argc, char** argv, Options* o) {
   return true;
 }
 
+// 128 bits from the kernel's random source, as 32 hexadecimal digits.
+std::string NewControlToken() {
+  unsigned char bytes[16];
+  std::size_t filled = 0;
+  while (filled < sizeof bytes) {
+    const ssize_t n = getrandom(bytes + filled, sizeof bytes - filled, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw std::runtime_error(std::string("no random bytes for the control token: ") + std::strerror(errno));
+    filled += static_cast<std::size_t>(n);
+  }
+  std::string token;
+  for (unsigned char byte : bytes) {
+    static const char kDigits[] = "0123456789abcdef";
+    token += kDigits[byte >> 4];
+    token += kDigits[byte & 15];
+  }
+  return token;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -119,6 +140,8 @@ int main(int argc, char** argv) {
 
     configurator::ConfiguratorServer server(std::move(catalogue), files);
     server.SetRequestLog(!options.quiet);
+    const std::string token = NewControlToken();
+    server.SetControlToken(token);
     for (const auto& fault : options.faults) server.AddGlobalFault(fault);
     errno = 0;
     const int port = server.Bind(options.port);
@@ -138,6 +161,7 @@ int main(int argc, char** argv) {
       server.Stop();
     });
     std::printf("configurator: %zu silencers, database files in %s\n", count, dataDir.c_str());
+    std::printf("configurator: control token %s\n", token.c_str());
     std::printf("configurator: listening on http://127.0.0.1:%d/vexor\n", port);
     std::fflush(stdout);
     if (!server.Serve()) status = 1;

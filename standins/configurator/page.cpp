@@ -156,6 +156,12 @@ std::string DimensionSketch(const Silencer& s) {
          "</svg>";
 }
 
+PageQuery PageQueryOf(const std::multimap<std::string, std::string>& params) {
+  PageQuery q;
+  for (const auto& [key, value] : params) q.params.emplace(key, value);  // keeps the first value
+  return q;
+}
+
 DuctRequest ReadDuctRequest(const PageQuery& query) {
   DuctRequest r;
   bool has = false;

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -11,8 +12,11 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <optional>
 #include <mutex>
 
+#include "configurator/connection_pool.h"
 #include "configurator/export_document.h"
 #include "configurator/page.h"
 #include "configurator/session_store.h"
@@ -27,6 +31,11 @@ constexpr char kBinary[] = "application/octet-stream";
 constexpr char kJson[] = "application/json";
 constexpr std::uint64_t kMaxBlobBytes = 8ull << 30;
 constexpr std::size_t kBlobChunk = 64 * 1024;
+// Every request body this server takes is a small form.
+constexpr std::size_t kMaxRequestBody = 64 * 1024;
+// Threads serving connections at most; more connections wait for one. A browser uses about six.
+constexpr std::size_t kMaxWorkers = 256;
+constexpr char kControlTokenHeader[] = "X-Control-Token";
 
 const char kServerErrorPage[] =
     "<!DOCTYPE html>\n<html><head><title>500 Internal Server Error</title></head><body>"
@@ -41,11 +50,40 @@ std::string ReadWholeFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-PageQuery QueryOf(const httplib::Request& req) {
-  PageQuery q;
-  for (const auto& [key, value] : req.params) q.params.emplace(key, value);  // keeps the first value
-  return q;
+// Compares all of both texts, so that the time taken tells nothing about where they differ.
+bool SameSecret(const std::string& given, const std::string& secret) {
+  unsigned char differ = given.size() == secret.size() ? 0 : 1;
+  for (std::size_t i = 0; i < given.size(); ++i) {
+    differ |= static_cast<unsigned char>(given[i] ^ secret[i % (secret.empty() ? 1 : secret.size())]);
+  }
+  return differ == 0 && !secret.empty();
 }
+
+// The length a request declares for its body, or nothing when it declares none (or not as a number).
+std::optional<unsigned long long> DeclaredLength(const httplib::Request& req) {
+  if (!req.has_header("Content-Length")) return std::nullopt;
+  const std::string text = req.get_header_value("Content-Length");
+  if (text.empty() || text.size() > 19 || text.find_first_not_of("0123456789") != std::string::npos) {
+    return std::numeric_limits<unsigned long long>::max();
+  }
+  return std::stoull(text);
+}
+
+// cpp-httplib listens with a backlog of 5: a burst of connections (a browser's, or sockets that dawdle while a
+// page is asked for) overflows it while the accepting thread waits its turn for the processor, and the kernel
+// drops the next connection attempts for a second. listen() again on the bound socket widens the backlog.
+class HttpServer : public httplib::Server {
+ public:
+  void WidenBacklog() { ::listen(svr_sock_, SOMAXCONN); }
+  // Ends serving whether or not it has begun. httplib's stop() does nothing until the serving thread has marked
+  // the server running, so a SIGTERM right after the start was lost and the program served on for ever.
+  void CloseListener() {
+    const socket_t sock = svr_sock_.exchange(INVALID_SOCKET);
+    if (sock == INVALID_SOCKET) return;
+    ::shutdown(sock, SHUT_RDWR);  // wakes a thread waiting in accept()
+    ::close(sock);
+  }
+};
 
 }  // namespace
 
@@ -53,9 +91,10 @@ struct ConfiguratorServer::Impl {
   Catalogue catalogue;
   DatabaseFiles files;
   SessionStore sessions;
-  httplib::Server http;
+  HttpServer http;
   int port = -1;
   std::atomic<bool> logRequests{true};
+  std::string controlToken;
 
   std::mutex stopMutex;
   std::condition_variable stopSignal;
@@ -110,7 +149,7 @@ struct ConfiguratorServer::Impl {
   }
 
   void Page(const httplib::Request& req, httplib::Response& res) {
-    DuctRequest request = ReadDuctRequest(QueryOf(req));
+    DuctRequest request = ReadDuctRequest(PageQueryOf(req.params));
     if (request.duct) sessions.RememberDuct(request.vxsid, *request.duct);
     std::optional<std::string> choice = request.duct ? sessions.ChoiceOf(request.vxsid) : std::nullopt;
     res.status = request.duct ? 200 : 400;
@@ -203,6 +242,14 @@ struct ConfiguratorServer::Impl {
       res.set_content("control is for loopback clients only\n", "text/plain");
       return;
     }
+    // Any web page the user opens can post a form to loopback; it cannot know the token, nor send the header.
+    if (!SameSecret(req.get_header_value(kControlTokenHeader), controlToken)) {
+      res.status = 403;
+      res.set_content(std::string("control routes need the header ") + kControlTokenHeader +
+                          " with the token the configurator printed at start\n",
+                      "text/plain");
+      return;
+    }
     const std::string vxsid = req.get_param_value("vxsid");
     if (!vxsid.empty() && !IsValidSessionId(vxsid)) {
       res.status = 400;
@@ -255,7 +302,26 @@ struct ConfiguratorServer::Impl {
       res.set_content(kServerErrorPage, kHtml);
     });
     http.set_logger([this](const httplib::Request& q, const httplib::Response& r) {
-      if (logRequests) std::fprintf(stderr, "configurator: %s %s %d\n", q.method.c_str(), SanitiseUtf8(q.path).c_str(), r.status);
+      if (logRequests) {
+        std::fprintf(stderr, "configurator: %s %s %d\n", PrintableForLog(q.method).c_str(),
+                     PrintableForLog(q.path).c_str(), r.status);
+      }
+    });
+    // A body larger than any form is refused by the length it declares, before a byte of it is read; a client
+    // that asks first (Expect: 100-continue) is told so and sends nothing.
+    http.set_payload_max_length(kMaxRequestBody);
+    http.set_expect_100_continue_handler([](const httplib::Request& q, httplib::Response& r) {
+      const auto length = DeclaredLength(q);
+      if (!length || *length <= kMaxRequestBody) return 100;
+      r.status = 413;
+      return 413;
+    });
+    http.set_pre_routing_handler([](const httplib::Request& q, httplib::Response& r) {
+      const auto length = DeclaredLength(q);
+      if (!length || *length <= kMaxRequestBody) return httplib::Server::HandlerResponse::Unhandled;
+      r.status = 413;
+      r.set_content("The request body is larger than " + std::to_string(kMaxRequestBody) + " bytes.\n", "text/plain");
+      return httplib::Server::HandlerResponse::Handled;
     });
   }
 };
@@ -271,16 +337,23 @@ ConfiguratorServer::ConfiguratorServer(Catalogue catalogue, DatabaseFiles files)
     int yes = 1;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
   });
+  // A thread for each connection: sockets that dawdle over their request hold their own thread, not the pages'.
+  impl_->http.new_task_queue = [] { return new ConnectionPool(kMaxWorkers); };
+  // One request per connection. A body refused by its length is never read, and the connection must not stay
+  // open to take that body for the next request; idle connections do not hold a thread waiting either.
+  impl_->http.set_keep_alive_max_count(1);
 }
 
 ConfiguratorServer::~ConfiguratorServer() { Stop(); }
 
 void ConfiguratorServer::AddGlobalFault(const Fault& fault) { impl_->sessions.AddFault("", fault); }
 void ConfiguratorServer::SetRequestLog(bool on) { impl_->logRequests = on; }
+void ConfiguratorServer::SetControlToken(const std::string& token) { impl_->controlToken = token; }
 
 int ConfiguratorServer::Bind(int port) {
   impl_->port = port == 0 ? impl_->http.bind_to_any_port("127.0.0.1")
                           : (impl_->http.bind_to_port("127.0.0.1", port) ? port : -1);
+  if (impl_->port > 0) impl_->http.WidenBacklog();
   return impl_->port;
 }
 
@@ -292,7 +365,7 @@ void ConfiguratorServer::Stop() {
     impl_->stopping = true;
   }
   impl_->stopSignal.notify_all();
-  impl_->http.stop();
+  impl_->http.CloseListener();
 }
 
 }  // namespace configurator

@@ -97,6 +97,26 @@ std::string SanitiseUtf8(const std::string& bytes) {
   return out;
 }
 
+std::string PrintableForLog(const std::string& bytes) {
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size();) {
+    std::size_t len;
+    const long cp = DecodeUtf8(bytes, i, len);
+    if (cp < 0) {
+      out += '?';
+    } else if (cp < 0x20 || cp == '\\' || (cp >= 0x7F && cp <= 0x9F)) {
+      static const char kDigits[] = "0123456789abcdef";
+      out += "\\x";
+      out += kDigits[(cp >> 4) & 15];
+      out += kDigits[cp & 15];
+    } else {
+      out.append(bytes, i, len);
+    }
+    i += len;
+  }
+  return out;
+}
+
 std::string Utf8ToWindows1252(const std::string& utf8) {
   std::string out;
   for (std::size_t i = 0; i < utf8.size();) {

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "vexor/model.h"
+#include "xml/document_limits.h"
 #include "xml_nodes.h"
 
 namespace vexor {
@@ -35,6 +36,8 @@ std::vector<Node> ReadList(const TiXmlElement* root, const char* listName, const
 }  // namespace
 
 Model ParseModel(const std::string& xmlText) {
+  const std::string problem = xml::DocumentShapeProblem(xmlText, /*utf8=*/true);
+  if (!problem.empty()) throw ModelError(problem);
   TiXmlDocument document;
   document.Parse(xmlText.c_str(), nullptr, TIXML_ENCODING_UTF8);
   if (document.Error())
@@ -72,8 +75,12 @@ Model ParseModel(const std::string& xmlText) {
 }
 
 Model LoadModelFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) throw ModelError("cannot open model file " + path);
+  // Told by its size before it is read.
+  const std::string tooLarge = xml::DocumentSizeProblem(static_cast<unsigned long long>(in.tellg()));
+  if (!tooLarge.empty()) throw ModelError("model file " + path + ": " + tooLarge);
+  in.seekg(0);
   std::ostringstream text;
   text << in.rdbuf();
   try {
@@ -108,6 +115,9 @@ std::string WriteModel(const Model& model) {
 
 void SaveModelFile(const Model& model, const std::string& path) {
   const std::string text = WriteModel(model);
+  // A file this program could not read back is not written: the old one stays.
+  const std::string problem = xml::DocumentShapeProblem(text, /*utf8=*/true);
+  if (!problem.empty()) throw ModelError("model file " + path + " not written: " + problem);
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out || !out.write(text.data(), static_cast<std::streamsize>(text.size())) || !out.flush())
     throw ModelError("cannot write model file " + path);

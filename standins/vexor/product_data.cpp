@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/posix/posix_path.h"
 #include "qbase/qbase640.h"
 #include "vexor/requests.h"
 #include "xml_nodes.h"
@@ -54,14 +55,20 @@ int CheckProductInDatabase(const std::string& databasePath, const std::string& q
     *error = "No product database dictionary (.ddq) beside " + databasePath;
     return kRequestRefused;
   }
-  const QBHANDLE dictionary = ddq_opendatabase(dictionaryPath.c_str(), 1, 0);
+  // The library takes paths in the ANSI code page, as every Windows program passes them.
+  std::string ansiDictionary, ansiDatabase;
+  if (!win::posix::AnsiFromUtf8(dictionaryPath, &ansiDictionary) || !win::posix::AnsiFromUtf8(databasePath, &ansiDatabase)) {
+    *error = "The path of product database " + databasePath + " has characters the ANSI code page lacks";
+    return kRequestRefused;
+  }
+  const QBHANDLE dictionary = ddq_opendatabase(ansiDictionary.c_str(), 1, 0);
   if (dictionary < 0) {
     *error = "Cannot open product database dictionary " + dictionaryPath;
     return kRequestRefused;
   }
   int result = 0;
   QBCLASSID classId = 0;
-  const QBHANDLE database = qbopendatabase(dictionaryPath.c_str(), databasePath.c_str(), QB_OPEN_READONLY);
+  const QBHANDLE database = qbopendatabase(ansiDictionary.c_str(), ansiDatabase.c_str(), QB_OPEN_READONLY);
   if (database < 0) {
     *error = "Cannot open product database " + databasePath;
     result = kRequestRefused;

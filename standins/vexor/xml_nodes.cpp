@@ -2,6 +2,8 @@
 
 #include <tinyxml.h>
 
+#include "xml/document_limits.h"
+
 namespace vexor {
 
 Node NodeFromXml(const TiXmlElement* element) {
@@ -13,6 +15,11 @@ Node NodeFromXml(const TiXmlElement* element) {
 }
 
 bool ParseRequest(const std::string& text, const char* rootName, Node* root, std::string* error) {
+  const std::string problem = xml::DocumentShapeProblem(text, /*utf8=*/true);
+  if (!problem.empty()) {
+    *error = std::string(rootName) + " request is refused: " + problem;
+    return false;
+  }
   TiXmlDocument document;
   document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
   if (document.Error()) {

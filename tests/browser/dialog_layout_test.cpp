@@ -42,6 +42,27 @@ TEST(DialogLayoutTest, PartsFollowTheClientArea) {
   }
 }
 
+// Another dialog font (7 pixels wide, as the shell font maps on some systems) or a finer screen: the parts keep
+// the template's distances to the edges in that font's pixels, so a wider Cancel still ends where the
+// template ends it, inside the window.
+TEST(DialogLayoutTest, OtherBaseUnitsScaleTheEdgeDistances) {
+  const DialogBaseUnits shellFont7{7, 13};
+  const BrowserDialogLayout layout = LayoutBrowserDialog(500, 300, shellFont7);
+  EXPECT_EQ(layout.exportButton, (PixelRect{7, 271, 109, 23}));
+  EXPECT_EQ(layout.cancelButton, (PixelRect{385, 271, 109, 23}));
+  EXPECT_EQ(layout.browserArea, (PixelRect{7, 8, 486, 254}));
+
+  for (const DialogBaseUnits base : {shellFont7, DialogBaseUnits{9, 20}, DialogBaseUnits{12, 26}}) {
+    const BrowserDialogTemplate t = MapBrowserDialogTemplate(base);
+    const BrowserDialogLayout atTemplateSize = LayoutBrowserDialog(t.clientWidth, t.clientHeight, base);
+    EXPECT_EQ(atTemplateSize.exportButton, t.exportButton) << base.x << "x" << base.y;
+    EXPECT_EQ(atTemplateSize.cancelButton, t.cancelButton) << base.x << "x" << base.y;
+    EXPECT_EQ(atTemplateSize.browserArea, t.browserArea) << base.x << "x" << base.y;
+    const BrowserDialogLayout wider = LayoutBrowserDialog(t.clientWidth + 100, t.clientHeight + 50, base);
+    EXPECT_EQ(wider.cancelButton.x + wider.cancelButton.width, t.cancelButton.x + t.cancelButton.width + 100);
+  }
+}
+
 TEST(DialogLayoutTest, DialogUnitsRoundToNearest) {
   EXPECT_EQ(DialogUnitsToPixelsX(1), 2);   // 1.5 rounds up
   EXPECT_EQ(DialogUnitsToPixelsY(5), 8);   // 8.125

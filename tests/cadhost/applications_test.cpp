@@ -89,7 +89,7 @@ TEST(Applications, BadFilesFailCleanlyWithTheirErrorCodes) {
   };
   const Case cases[] = {
       {folder.path() + "/Missing.arx", win::ERROR_MOD_NOT_FOUND},
-      {folder.path() + "/Text.arx", win::ERROR_MOD_NOT_FOUND},
+      {folder.path() + "/Text.arx", win::ERROR_BAD_EXE_FORMAT},  // as the platform refuses a file that is none
       {kFixtureDir + "/NoEntry.arx", win::ERROR_PROC_NOT_FOUND},
   };
   const std::size_t before = cadhost::LoadedApplications().size();

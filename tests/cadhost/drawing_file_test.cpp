@@ -106,6 +106,12 @@ TEST_F(DrawingFileTest, SaveAndReopenKeepsChangesAndSections) {
   EXPECT_EQ(id.handle().value(), 0x30u);
 }
 
+std::string DeepDrawing(int levels) {
+  std::string text = "<Drawing><Block handle=\"2\" name=\"*Model_Space\"/><Section name=\"Extra\">";
+  for (int i = 0; i < levels; ++i) text += "<a>";
+  return text;
+}
+
 TEST_F(DrawingFileTest, BadFilesAreRefusedAndTheOpenDrawingStays) {
   test_common::TempFolder folder;
   const struct {
@@ -113,6 +119,9 @@ TEST_F(DrawingFileTest, BadFilesAreRefusedAndTheOpenDrawingStays) {
     std::string text;
     const char* expected;
   } cases[] = {
+      {"deep", DeepDrawing(40000), "deep: the document is nested deeper than 256 elements (row 1, column "},
+      {"huge", "<Drawing>" + std::string(33u << 20, ' ') + "</Drawing>", "huge: the document is larger than 32 MiB"},
+      {"not_utf8", "<Drawing><Layer name=\"Fu\xDF\"/></Drawing>", "broken UTF-8 sequence"},
       {"not_xml", "<Drawing><Block", "line"},
       {"wrong_root", "<Model/>", "root element must be <Drawing>"},
       {"no_model_space", "<Drawing><Block handle=\"2\" name=\"A\"/></Drawing>", "*Model_Space"},
@@ -125,6 +134,9 @@ TEST_F(DrawingFileTest, BadFilesAreRefusedAndTheOpenDrawingStays) {
        "start needs three numbers"},
       {"unregistered", "<Drawing><Block handle=\"2\" name=\"*Model_Space\"><Line handle=\"5\" start=\"0 0 0\" end=\"1 1 1\"><XData app=\"BRON\"/></Line></Block></Drawing>",
        "application not registered: BRON"},
+      // A 1001 group starts another application's data: it would be saved as an XData element of its own.
+      {"unregistered_in_group", "<Drawing><RegApp name=\"BRON\"/><Block handle=\"2\" name=\"*Model_Space\"><Line handle=\"5\" start=\"0 0 0\" end=\"1 1 1\"><XData app=\"BRON\"><Group code=\"1001\">Note=x</Group></XData></Line></Block></Drawing>",
+       "application not registered: Note=x"},
   };
   for (const auto& c : cases) {
     const std::string path = folder.File(c.name);

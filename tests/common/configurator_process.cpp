@@ -24,6 +24,14 @@ ConfiguratorProcess::ConfiguratorProcess(const std::vector<std::string>& extraAr
       },
       std::chrono::seconds(30));
   if (named) port_ = std::atoi(process_->output().c_str() + process_->output().find(marker) + marker.size());
+  // Printed before the port, so it is there once the port is.
+  const std::string tokenMarker = "configurator: control token ";
+  const std::string& output = process_->output();
+  const auto at = output.find(tokenMarker);
+  if (at != std::string::npos) {
+    const auto start = at + tokenMarker.size();
+    token_ = output.substr(start, output.find('\n', start) - start);
+  }
   process_->CloseOutput();  // the server writes nothing more to standard output
   if (port_ == 0) error_ = "configurator did not report its port; output: " + process_->output();
 }

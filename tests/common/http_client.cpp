@@ -31,17 +31,23 @@ HttpResult HttpGet(const std::string& url) {
   return result;
 }
 
-HttpResult HttpPost(const std::string& url, const std::string& form, const std::string& accept) {
+HttpResult HttpPost(const std::string& url, const std::string& form, const std::string& accept,
+                    const std::vector<std::string>& extraHeaders) {
   CURL* curl = curl_easy_init();
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_POSTFIELDS, form.c_str());
   curl_slist* headers = nullptr;
   if (!accept.empty()) headers = curl_slist_append(headers, ("Accept: " + accept).c_str());
+  for (const std::string& header : extraHeaders) headers = curl_slist_append(headers, header.c_str());
   if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
   HttpResult result = Perform(curl);
   curl_slist_free_all(headers);
   curl_easy_cleanup(curl);
   return result;
+}
+
+HttpResult ConfiguratorControl(const ConfiguratorProcess& server, const std::string& route, const std::string& form) {
+  return HttpPost(server.Base() + "/control/" + route, form, "", {"X-Control-Token: " + server.token()});
 }
 
 }  // namespace test_common

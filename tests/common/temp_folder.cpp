@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -27,9 +28,20 @@ void MakeWritable(const fs::path& root) {
 }  // namespace
 
 TempFolder::TempFolder(const std::string& prefix) {
+#ifdef _WIN32
+  // A new name made here: creating the folder fails when the name is taken, so two tests never share one.
+  std::random_device random;
+  for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+    const fs::path candidate = fs::temp_directory_path() / (prefix + std::to_string(random()));
+    std::error_code error;
+    if (fs::create_directory(candidate, error)) path_ = candidate.string();
+  }
+  if (path_.empty()) throw std::runtime_error("cannot make a temporary folder for " + prefix);
+#else
   std::string pattern = (fs::temp_directory_path() / (prefix + "XXXXXX")).string();
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder " + pattern);
   path_ = pattern;
+#endif
 }
 
 TempFolder::~TempFolder() {

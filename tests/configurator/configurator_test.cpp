@@ -19,6 +19,7 @@ namespace {
 
 using test_common::ConfiguratorProcess;
 using test_common::HttpGet;
+using test_common::ConfiguratorControl;
 using test_common::HttpPost;
 using test_common::HttpResult;
 using test_common::ProgramPath;
@@ -34,12 +35,12 @@ class ConfiguratorTest : public ::testing::Test {
     server_ = nullptr;
   }
   void SetUp() override { ASSERT_GT(server_->port(), 0) << server_->error(); }
-  void TearDown() override { HttpPost(Url("/control/reset"), ""); }
+  void TearDown() override { ConfiguratorControl(*server_, "reset", ""); }
   static std::string Url(const std::string& path) { return server_->Base() + path; }
   static void Choose(const std::string& vxsid, const std::string& id) {
     ASSERT_EQ(HttpPost(Url("/vexor/choose"), "vxsid=" + vxsid + "&id=" + id, "application/json").status, 200);
   }
-  static void Fault(const std::string& form) { ASSERT_EQ(HttpPost(Url("/control/fault"), form).status, 200) << form; }
+  static void Fault(const std::string& form) { ASSERT_EQ(ConfiguratorControl(*server_, "fault", form).status, 200) << form; }
   static HttpResult Export(const std::string& vxsid) { return HttpGet(Url("/vexor/export/" + vxsid + ".xml")); }
   static xml::Element ExportRoot(const std::string& vxsid, xml::Document& doc) {
     const HttpResult r = Export(vxsid);
@@ -217,7 +218,7 @@ TEST_F(ConfiguratorTest, FaultsChangeTheExportOfTheirSessionOnly) {
   EXPECT_TRUE(clean.FirstChildElement("error", false).IsNull());
   EXPECT_EQ(clean.ChildElements("device").size(), 1u);
 
-  ASSERT_EQ(HttpPost(Url("/control/clear"), "vxsid=f1").status, 200);
+  ASSERT_EQ(ConfiguratorControl(*server_, "clear", "vxsid=f1").status, 200);
   xml::Document cleared;
   EXPECT_TRUE(ExportRoot("f1", cleared).FirstChildElement("error", false).IsNull());
 }
@@ -229,20 +230,20 @@ TEST_F(ConfiguratorTest, TransportAndFormatFaults) {
   Fault("vxsid=t1&kind=malformed");
   xml::Document doc;
   EXPECT_THROW(doc.Parse(Export("t1").body), xml::Exception);
-  HttpPost(Url("/control/clear"), "vxsid=t1");
+  ConfiguratorControl(*server_, "clear", "vxsid=t1");
 
   // Shapes of export the plug-in must refuse or ignore: an error element without text, devices one level too
   // deep, a document without any element.
   Fault("vxsid=t1&kind=error");
   EXPECT_TRUE(Contains(Export("t1").body, "<error />")) << Export("t1").body;
-  HttpPost(Url("/control/clear"), "vxsid=t1");
+  ConfiguratorControl(*server_, "clear", "vxsid=t1");
   Fault("vxsid=t1&kind=nested");
   xml::Document nested;
   const xml::Element nestedRoot = ExportRoot("t1", nested);
   EXPECT_TRUE(nestedRoot.FirstChildElement("device", false).IsNull());
   EXPECT_EQ(nestedRoot.FirstChildElement("products").FirstChildElement("device").FirstChildElement("ID").GetText(),
             "BSQ-800x400-1000");
-  HttpPost(Url("/control/clear"), "vxsid=t1");
+  ConfiguratorControl(*server_, "clear", "vxsid=t1");
   Fault("vxsid=t1&kind=empty");
   const std::string empty = Export("t1").body;
   EXPECT_TRUE(Contains(empty, "<?xml")) << empty;
@@ -250,19 +251,19 @@ TEST_F(ConfiguratorTest, TransportAndFormatFaults) {
   xml::Document none;
   none.Parse(empty);
   EXPECT_TRUE(none.FirstChildElement(false).IsNull());
-  HttpPost(Url("/control/clear"), "vxsid=t1");
+  ConfiguratorControl(*server_, "clear", "vxsid=t1");
 
   Fault("vxsid=t1&kind=large&value=300000");
   const HttpResult large = Export("t1");
   EXPECT_GE(large.body.size(), 300000u);
   EXPECT_NO_THROW(doc.Parse(large.body));
-  HttpPost(Url("/control/clear"), "vxsid=t1");
+  ConfiguratorControl(*server_, "clear", "vxsid=t1");
 
   Fault("vxsid=t1&kind=http500");
   const HttpResult error = Export("t1");
   EXPECT_EQ(error.status, 500);
   EXPECT_TRUE(Contains(error.body, "<html>"));
-  HttpPost(Url("/control/clear"), "vxsid=t1");
+  ConfiguratorControl(*server_, "clear", "vxsid=t1");
 
   Fault("vxsid=t1&kind=cut&target=ddq");
   const HttpResult cut = HttpGet(Url("/vexor/files/brondel.ddq?vxsid=t1"));
@@ -272,7 +273,7 @@ TEST_F(ConfiguratorTest, TransportAndFormatFaults) {
   for (const char* bad : {"kind=nonsense", "kind=warning", "kind=devices&value=many", "kind=stall&value=100000",
                           "kind=error&value=x&target=ddq", "kind=cut&target=elsewhere", "vxsid=%3Cx%3E&kind=cut"}) {
     SCOPED_TRACE(bad);
-    EXPECT_EQ(HttpPost(Url("/control/fault"), bad).status, 400);
+    EXPECT_EQ(ConfiguratorControl(*server_, "fault", bad).status, 400);
   }
 }
 
@@ -322,7 +323,7 @@ TEST(ConfiguratorProgram, StartUpProblemsAreReportedAndEndTheProgram) {
 TEST(ConfiguratorProgram, ATakenPortIsAStartUpErrorAndTheFirstServerKeepsAnswering) {
   ConfiguratorProcess first;
   ASSERT_GT(first.port(), 0) << first.error();
-  HttpPost(first.Base() + "/control/choose", "vxsid=owner1&id=BSR-100-600");
+  ConfiguratorControl(first, "choose", "vxsid=owner1&id=BSR-100-600");
   const test_common::ProgramRun second =
       RunProgram(ProgramPath("configurator"), {"--quiet", "--port", std::to_string(first.port())});
   EXPECT_EQ(second.exitCode, 1);
@@ -364,7 +365,7 @@ TEST(ConfiguratorProgram, DatabaseSizeAddsFillerRecordsToAReadableDatabase) {
 TEST(ConfiguratorProgram, FaultsGivenAtStartApplyToEverySession) {
   ConfiguratorProcess server({"--fault", "warning=Prices are from 2019@export", "--fault", "http500@qpd"});
   ASSERT_GT(server.port(), 0) << server.error();
-  HttpPost(server.Base() + "/control/choose", "vxsid=g1&id=BSR-100-600");
+  ConfiguratorControl(server, "choose", "vxsid=g1&id=BSR-100-600");
   xml::Document doc;
   doc.Parse(HttpGet(server.Base() + "/vexor/export/g1.xml").body);
   EXPECT_EQ(doc.FirstChildElement().FirstChildElement("warning").GetText(), "Prices are from 2019");

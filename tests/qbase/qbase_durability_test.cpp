@@ -35,12 +35,12 @@ class DurabilityTest : public ::testing::Test {
     qbsetwarningmode(0);
     dictionaryPath_ = folder_.Dictionary();
     databasePath_ = folder_.Database();
-    QBHANDLE dictionary = ddq_opendatabase(dictionaryPath_.c_str(), 1, 0);
+    QBHANDLE dictionary = ddq_opendatabase(Ansi(dictionaryPath_).c_str(), 1, 0);
     ASSERT_NE(ddq_classsymboltoID(dictionary, "dSilencerType", &silencer_), 0);
     ddq_releasedatabase(dictionary);
   }
 
-  QBHANDLE Open(int flags = 0) { return qbopendatabase(dictionaryPath_.c_str(), databasePath_.c_str(), flags); }
+  QBHANDLE Open(int flags = 0) { return qbopendatabase(Ansi(dictionaryPath_).c_str(), Ansi(databasePath_).c_str(), flags); }
 
   // Saves silencer `key` on an open database; the save's result.
   int16_t Save(QBHANDLE database, const std::string& key, const std::vector<SampleAttribute>& attributes) {
@@ -55,7 +55,7 @@ class DurabilityTest : public ::testing::Test {
   // The keys of all silencer records in the file, read through a fresh handle.
   std::vector<std::string> SavedKeys() {
     std::vector<std::string> keys;
-    QBHANDLE database = qbopendatabase(nullptr, databasePath_.c_str(), 0);
+    QBHANDLE database = qbopendatabase(nullptr, Ansi(databasePath_).c_str(), 0);
     char buffer[256];
     for (int32_t i = 0; qbgetreckey(database, "dSilencerType", i, buffer, sizeof buffer) >= 0; ++i) keys.push_back(buffer);
     qbclosedatabase(database);
@@ -199,7 +199,11 @@ TEST_F(DurabilityTest, ALongSessionIsCommittedAlongTheWay) {
     _exit(0);
   });
   ASSERT_EQ(status, 0);
-  // The first to open the file after the crash is a reader.
+  // A reader that comes first is refused and changes nothing; the next writer rolls the unfinished write back.
+  const std::string crashed = ReadFile(databasePath_);
+  EXPECT_TRUE(SavedKeys().empty());
+  EXPECT_EQ(ReadFile(databasePath_), crashed);
+  qbclosedatabase(Open());
   const std::size_t kept = SavedKeys().size();
   EXPECT_EQ(IntegrityCheck(databasePath_), "ok");
   EXPECT_GT(kept, 0u) << "gathered changes must not grow without bound";

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/posix/posix_path.h"
 #include "qbase/product_database.h"
 #include "qbase/silencer_dictionary.h"
 
@@ -26,6 +27,12 @@ std::string ScratchFolder::Database() {
   std::string error;
   if (!std::filesystem::exists(path) && !qbase::ProductDatabase::Create(path, &error)) throw std::runtime_error(error);
   return path;
+}
+
+std::string Ansi(const std::string& utf8Path) {
+  std::string ansi;
+  if (!win::posix::AnsiFromUtf8(utf8Path, &ansi)) throw std::runtime_error("not in the ANSI code page: " + utf8Path);
+  return ansi;
 }
 
 std::string IntegrityCheck(const std::string& path) {

@@ -20,6 +20,10 @@ class ScratchFolder : public test_common::TempFolder {
 using test_common::ReadFile;
 using test_common::WriteFile;
 
+// The ANSI (Windows-1252) bytes of a UTF-8 path, as callers of the library pass paths. Throws when the code
+// page cannot hold the path.
+std::string Ansi(const std::string& utf8Path);
+
 // "ok" when SQLite finds the file sound, else its complaint.
 std::string IntegrityCheck(const std::string& path);
 

@@ -18,9 +18,9 @@ namespace {
 void MakeDatabase(const std::string& dictionary, const std::string& path, const std::vector<std::string>& keys) {
   std::string error;
   ASSERT_TRUE(qbase::ProductDatabase::Create(path, &error)) << error;
-  const QBHANDLE database = qbopendatabase(dictionary.c_str(), path.c_str(), 0);
+  const QBHANDLE database = qbopendatabase(qbase_test::Ansi(dictionary).c_str(), qbase_test::Ansi(path).c_str(), 0);
   ASSERT_GE(database, 0);
-  const QBHANDLE ddq = ddq_opendatabase(dictionary.c_str(), 1, 0);
+  const QBHANDLE ddq = ddq_opendatabase(qbase_test::Ansi(dictionary).c_str(), 1, 0);
   QBCLASSID classId = 0;
   ASSERT_NE(0, ddq_classsymboltoID(ddq, "dSilencerType", &classId));
   const std::string text(3000, 'p');
@@ -50,7 +50,7 @@ void CaptureHotJournal(const std::string& path, const std::string& copy) {
 
 std::vector<std::string> Keys(const std::string& path) {
   std::vector<std::string> keys;
-  const QBHANDLE database = qbopendatabase("", path.c_str(), QB_OPEN_READONLY);
+  const QBHANDLE database = qbopendatabase("", qbase_test::Ansi(path).c_str(), QB_OPEN_READONLY);
   if (database < 0) return keys;
   char key[64];
   for (int i = 0; qbgetreckey(database, "dSilencerType", i, key, sizeof key) >= 0; ++i) keys.push_back(key);
@@ -93,6 +93,15 @@ TEST(QbaseJournal, TheJournalOfTheFileItselfStillRollsBack) {
   qbase_test::WriteFile(path, halfWritten);  // rewrites the same file: its birth stays before the journal's
   ASSERT_EQ(0, ::rename(saved.c_str(), (path + "-journal").c_str()));
 
+  // A reader never writes: it is refused, and the file and its journal stay as they are.
+  EXPECT_LT(qbopendatabase("", qbase_test::Ansi(path).c_str(), QB_OPEN_READONLY), 0);
+  EXPECT_NE(std::string(qblasterror()).find("did not finish"), std::string::npos) << qblasterror();
+  EXPECT_EQ(halfWritten, qbase_test::ReadFile(path));
+  EXPECT_EQ(0, ::access((path + "-journal").c_str(), F_OK));
+  // The next writer rolls the journal back.
+  const QBHANDLE writer = qbopendatabase(qbase_test::Ansi(folder.Dictionary()).c_str(), qbase_test::Ansi(path).c_str(), 0);
+  ASSERT_GE(writer, 0) << qblasterror();
+  qbclosedatabase(writer);
   EXPECT_EQ((std::vector<std::string>{"A-1", "A-2", "A-3"}), Keys(path));
   EXPECT_EQ("ok", qbase_test::IntegrityCheck(path));
 }

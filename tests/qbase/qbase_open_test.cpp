@@ -52,18 +52,18 @@ TEST_F(OpenTest, FilesThatAreNotOursGiveNegativeHandlesAndStayUntouched) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string before = ReadFile(c.path);
-    EXPECT_LT(ddq_opendatabase(c.path.c_str(), 1, 0), 0);
+    EXPECT_LT(ddq_opendatabase(Ansi(c.path).c_str(), 1, 0), 0);
     EXPECT_NE(std::string(qblasterror()), "");
-    EXPECT_LT(qbopendatabase(c.path.c_str(), database.c_str(), 0), 0);
-    EXPECT_LT(qbopendatabase(dictionary.c_str(), c.path.c_str(), 0), 0);
+    EXPECT_LT(qbopendatabase(Ansi(c.path).c_str(), Ansi(database).c_str(), 0), 0);
+    EXPECT_LT(qbopendatabase(Ansi(dictionary).c_str(), Ansi(c.path).c_str(), 0), 0);
     EXPECT_EQ(ReadFile(c.path), before);
   }
   // The two kinds are not interchangeable.
-  EXPECT_LT(ddq_opendatabase(database.c_str(), 1, 0), 0);
-  EXPECT_LT(qbopendatabase(database.c_str(), database.c_str(), 0), 0);
-  EXPECT_LT(qbopendatabase(dictionary.c_str(), dictionary.c_str(), 0), 0);
+  EXPECT_LT(ddq_opendatabase(Ansi(database).c_str(), 1, 0), 0);
+  EXPECT_LT(qbopendatabase(Ansi(database).c_str(), Ansi(database).c_str(), 0), 0);
+  EXPECT_LT(qbopendatabase(Ansi(dictionary).c_str(), Ansi(dictionary).c_str(), 0), 0);
   EXPECT_LT(ddq_opendatabase(nullptr, 1, 0), 0);
-  EXPECT_LT(qbopendatabase(dictionary.c_str(), nullptr, 0), 0);
+  EXPECT_LT(qbopendatabase(Ansi(dictionary).c_str(), nullptr, 0), 0);
 }
 
 TEST_F(OpenTest, PathsWithBlanksAndNonAsciiLettersWork) {
@@ -72,8 +72,8 @@ TEST_F(OpenTest, PathsWithBlanksAndNonAsciiLettersWork) {
   const std::string database = folder_.Database();
   EXPECT_NE(dictionary.find(' '), std::string::npos);
   EXPECT_NE(database.find("\xC3\x84"), std::string::npos);
-  QBHANDLE d = ddq_opendatabase(dictionary.c_str(), 1, 0);
-  QBHANDLE q = qbopendatabase(dictionary.c_str(), database.c_str(), 0);
+  QBHANDLE d = ddq_opendatabase(Ansi(dictionary).c_str(), 1, 0);
+  QBHANDLE q = qbopendatabase(Ansi(dictionary).c_str(), Ansi(database).c_str(), 0);
   EXPECT_GE(d, 0) << qblasterror();
   EXPECT_GE(q, 0) << qblasterror();
   qbclosedatabase(q);
@@ -83,7 +83,7 @@ TEST_F(OpenTest, PathsWithBlanksAndNonAsciiLettersWork) {
 TEST_F(OpenTest, ClosedHandlesAreRefused) {
   const std::string dictionary = folder_.Dictionary();
   const std::string database = folder_.Database();
-  QBHANDLE d = ddq_opendatabase(dictionary.c_str(), 1, 0);
+  QBHANDLE d = ddq_opendatabase(Ansi(dictionary).c_str(), 1, 0);
   ASSERT_GE(d, 0);
   QBCLASSID silencer = 0;
   ASSERT_NE(ddq_classsymboltoID(d, "dSilencerType", &silencer), 0);
@@ -92,7 +92,7 @@ TEST_F(OpenTest, ClosedHandlesAreRefused) {
   EXPECT_EQ(ddq_classsymboltoID(d, "dSilencerType", &id), 0);
   ddq_releasedatabase(d);  // twice: ignored
 
-  QBHANDLE q = qbopendatabase(dictionary.c_str(), database.c_str(), 0);
+  QBHANDLE q = qbopendatabase(Ansi(dictionary).c_str(), Ansi(database).c_str(), 0);
   ASSERT_GE(q, 0);
   QBRECORD pending = qbcreaterec(q, &silencer, "PENDING");
   ASSERT_NE(pending, nullptr);
@@ -106,7 +106,7 @@ TEST_F(OpenTest, ClosedHandlesAreRefused) {
   EXPECT_LT(qbgetreckey(q, "dSilencerType", 0, nullptr, 0), 0);
 
   // A new handle, even on the same file, is a different number and does not adopt the old record.
-  QBHANDLE again = qbopendatabase(dictionary.c_str(), database.c_str(), 0);
+  QBHANDLE again = qbopendatabase(Ansi(dictionary).c_str(), Ansi(database).c_str(), 0);
   ASSERT_GE(again, 0);
   EXPECT_NE(again, q);
   EXPECT_LT(qbsaverec(again, pending), 0);
@@ -118,7 +118,7 @@ TEST_F(OpenTest, ClosedHandlesAreRefused) {
 TEST_F(OpenTest, HandlesAreDistinctWhileOpen) {
   const std::string dictionary = folder_.Dictionary();
   std::set<QBHANDLE> handles;
-  for (int i = 0; i < 5; ++i) handles.insert(ddq_opendatabase(dictionary.c_str(), 1, 0));
+  for (int i = 0; i < 5; ++i) handles.insert(ddq_opendatabase(Ansi(dictionary).c_str(), 1, 0));
   EXPECT_EQ(handles.size(), 5u);
   for (QBHANDLE h : handles) {
     EXPECT_GE(h, 0);
@@ -129,16 +129,16 @@ TEST_F(OpenTest, HandlesAreDistinctWhileOpen) {
 TEST_F(OpenTest, WithoutADictionaryADatabaseOpensForReadingOnly) {
   const std::string dictionary = folder_.Dictionary();
   const std::string database = folder_.Database();
-  QBHANDLE d = ddq_opendatabase(dictionary.c_str(), 1, 0);
+  QBHANDLE d = ddq_opendatabase(Ansi(dictionary).c_str(), 1, 0);
   QBCLASSID qmodel = 0;
   ASSERT_NE(ddq_classsymboltoID(d, "QMD", &qmodel), 0);
-  QBHANDLE writer = qbopendatabase(dictionary.c_str(), database.c_str(), 0);
+  QBHANDLE writer = qbopendatabase(Ansi(dictionary).c_str(), Ansi(database).c_str(), 0);
   QBRECORD record = qbcreaterec(writer, &qmodel, "QM-1");
   ASSERT_EQ(qbsaverec(writer, record), 0);
   qbreleaserec(record);
   qbclosedatabase(writer);
 
-  QBHANDLE reader = qbopendatabase(nullptr, database.c_str(), 0);
+  QBHANDLE reader = qbopendatabase(nullptr, Ansi(database).c_str(), 0);
   ASSERT_GE(reader, 0) << qblasterror();
   QBRECORD found = qbfindrec(reader, "QMD", "QM-1", 0);
   EXPECT_NE(found, nullptr);

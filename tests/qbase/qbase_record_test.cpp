@@ -15,7 +15,7 @@ class RecordTest : public ::testing::Test {
  protected:
   void SetUp() override {
     qbsetwarningmode(0);
-    dictionary_ = ddq_opendatabase(folder_.Dictionary().c_str(), 1, 0);
+    dictionary_ = ddq_opendatabase(Ansi(folder_.Dictionary()).c_str(), 1, 0);
     ASSERT_GE(dictionary_, 0) << qblasterror();
     ASSERT_NE(ddq_classsymboltoID(dictionary_, "dSilencerType", &silencer_), 0);
     ASSERT_NE(ddq_classsymboltoID(dictionary_, "QMD", &qmodel_), 0);
@@ -28,7 +28,7 @@ class RecordTest : public ::testing::Test {
 
   void Reopen() {
     if (database_ >= 0) qbclosedatabase(database_);
-    database_ = qbopendatabase(folder_.Dictionary().c_str(), folder_.Database().c_str(), 0);
+    database_ = qbopendatabase(Ansi(folder_.Dictionary()).c_str(), Ansi(folder_.Database()).c_str(), 0);
     ASSERT_GE(database_, 0) << qblasterror();
   }
 
@@ -166,7 +166,7 @@ TEST_F(RecordTest, ClassSymbolsAreExactAndUnknownOnesLeaveTheIdentifierAlone) {
 
 // Each way of spoiling a record in qbinsertatt makes its save fail and leaves no trace in the file.
 TEST_F(RecordTest, ASpoiledRecordIsNotSaved) {
-  QBHANDLE other = qbopendatabase(folder_.Dictionary().c_str(), folder_.Database().c_str(), 0);
+  QBHANDLE other = qbopendatabase(Ansi(folder_.Dictionary()).c_str(), Ansi(folder_.Database()).c_str(), 0);
   ASSERT_GE(other, 0);
   const char text[] = "text";
   struct Case {

@@ -31,7 +31,7 @@ TEST_F(ToolTest, MakesFilesAndNeverOverwritesThem) {
   EXPECT_EQ(RunTool({"create-dictionary", dictionary}).exitCode, 0);
   EXPECT_EQ(RunTool({"create-database", database}).exitCode, 0);
 
-  QBHANDLE d = ddq_opendatabase(dictionary.c_str(), 1, 0);
+  QBHANDLE d = ddq_opendatabase(Ansi(dictionary).c_str(), 1, 0);
   QBCLASSID id = 0;
   EXPECT_NE(ddq_classsymboltoID(d, "dSilencerType", &id), 0) << "the tool's dictionary is usable";
   ddq_releasedatabase(d);
@@ -58,7 +58,7 @@ TEST_F(ToolTest, AddsQModelsOnceAndListsThem) {
   EXPECT_EQ(list.exitCode, 0);
   EXPECT_EQ(list.output, "QMD\tBSA125QM1\nQMD\tx'); DROP TABLE records;--\n");
 
-  QBHANDLE q = qbopendatabase(dictionary.c_str(), database.c_str(), 0);
+  QBHANDLE q = qbopendatabase(Ansi(dictionary).c_str(), Ansi(database).c_str(), 0);
   QBRECORD found = qbfindrec(q, "QMD", "BSA125QM1", 0);
   EXPECT_NE(found, nullptr) << "what the import looks up";
   qbreleaserec(found);
@@ -68,11 +68,11 @@ TEST_F(ToolTest, AddsQModelsOnceAndListsThem) {
 TEST_F(ToolTest, DumpDecodesEveryAttributeKind) {
   const std::string dictionary = folder_.Dictionary();
   const std::string database = folder_.Database();
-  QBHANDLE d = ddq_opendatabase(dictionary.c_str(), 1, 0);
+  QBHANDLE d = ddq_opendatabase(Ansi(dictionary).c_str(), 1, 0);
   QBCLASSID silencer = 0;
   ASSERT_NE(ddq_classsymboltoID(d, "dSilencerType", &silencer), 0);
   ddq_releasedatabase(d);
-  QBHANDLE q = qbopendatabase(dictionary.c_str(), database.c_str(), 0);
+  QBHANDLE q = qbopendatabase(Ansi(dictionary).c_str(), Ansi(database).c_str(), 0);
   for (int variant : {1, 2}) {
     QBRECORD record = qbcreaterec(q, &silencer, ("BSA-" + std::to_string(variant)).c_str());
     InsertAttributes(q, &record, SilencerAttributes(variant));

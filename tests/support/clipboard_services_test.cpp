@@ -5,6 +5,7 @@
 
 #include "cadhost/control.h"
 #include "platform/win/clipboard.h"
+#include "platform/win/window.h"
 #include "platform/win/faults.h"
 #include "platform/win/memory.h"
 #include "support/gw_services.h"
@@ -109,9 +110,11 @@ TEST_F(ClipboardServices, PasteWithoutDataOrArguments) {
   EXPECT_EQ(nullptr, gwclip_paste(nullptr, "", name, sizeof name, &length));  // no format
   EXPECT_EQ(nullptr, gwclip_paste(nullptr, kFormat, nullptr, 0, &length));
   EXPECT_EQ(nullptr, gwclip_paste(nullptr, kFormat, name, sizeof name, nullptr));
-  ASSERT_NE(0, win::OpenClipboard(reinterpret_cast<win::HWND>(0x77)));  // someone else holds it
+  win::HWND other = win::CreateWindowExA(0, "static", "other", 0, 0, 0, 10, 10, nullptr);
+  ASSERT_NE(0, win::OpenClipboard(other));  // someone else holds it
   EXPECT_EQ(nullptr, gwclip_paste(nullptr, kFormat, name, sizeof name, &length));
   win::CloseClipboard();
+  win::DestroyWindow(other);
   cadhost::FailHeapCall(1);
   EXPECT_EQ(nullptr, gwclip_paste(nullptr, kFormat, name, sizeof name, &length));
   EXPECT_EQ(1, length);  // the record was read; only its copy failed

@@ -22,6 +22,7 @@ namespace {
 
 using test_common::ConfiguratorProcess;
 using test_common::HttpGet;
+using test_common::ConfiguratorControl;
 using test_common::HttpPost;
 
 std::string Read(const std::string& path) {
@@ -54,7 +55,7 @@ class DownloadFileTest : public ::testing::Test {
     setenv("BRONDEL_INET_CONNECTED", "1", 1);
   }
   void TearDown() override {
-    HttpPost(server_->Base() + "/control/reset", "");
+    ConfiguratorControl(*server_, "reset", "");
     unsetenv("BRONDEL_INET_CONNECTED");
     unsetenv("BRONDEL_INET_RECEIVE_TIMEOUT_MS");
   }
@@ -62,9 +63,9 @@ class DownloadFileTest : public ::testing::Test {
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
   // Makes a session whose export has a device.
   static void Choose(const std::string& vxsid, const std::string& id = "BSR-315-600") {
-    ASSERT_EQ(HttpPost(Url("/control/choose"), "vxsid=" + vxsid + "&id=" + id).status, 200);
+    ASSERT_EQ(ConfiguratorControl(*server_, "choose", "vxsid=" + vxsid + "&id=" + id).status, 200);
   }
-  static void Fault(const std::string& form) { ASSERT_EQ(HttpPost(Url("/control/fault"), form).status, 200); }
+  static void Fault(const std::string& form) { ASSERT_EQ(ConfiguratorControl(*server_, "fault", form).status, 200); }
 
   static ConfiguratorProcess* server_;
   test_common::TempFolder folder_;

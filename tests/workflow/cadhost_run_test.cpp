@@ -17,6 +17,7 @@ namespace {
 using test_common::CadhostSession;
 using test_common::TempFolder;
 using test_common::ConfiguratorProcess;
+using test_common::ConfiguratorControl;
 using test_common::HttpPost;
 
 // The MD5 digest of "123", the session identifier of tick count 123.
@@ -60,7 +61,7 @@ class WorkflowInCadhost : public ::testing::Test {
 };
 
 TEST_F(WorkflowInCadhost, SessionDuctAndResults) {
-  ASSERT_EQ(HttpPost(server.Base() + "/control/choose", std::string("vxsid=") + kSessionId + "&id=BSR-315-600").status,
+  ASSERT_EQ(ConfiguratorControl(server, "choose", std::string("vxsid=") + kSessionId + "&id=BSR-315-600").status,
             200);
   // A wall line first (asked again), then the transition, which leads to the round outdoor-air duct.
   const test_common::ProgramRun run = Run({"WFPROBE", "10", "1B1", "QUIT"}, true);

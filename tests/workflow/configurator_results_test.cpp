@@ -13,6 +13,7 @@
 namespace {
 
 using test_common::ConfiguratorProcess;
+using test_common::ConfiguratorControl;
 using test_common::HttpPost;
 
 constexpr char kNoProduct[] = "\nBrondel Vexor plugin: Can not find product data in output.xml";
@@ -34,7 +35,7 @@ class ResultsTest : public WorkflowTest {
     ASSERT_GT(server_->port(), 0) << server_->error();
   }
   void TearDown() override {
-    HttpPost(server_->Base() + "/control/reset", "");
+    ConfiguratorControl(*server_, "reset", "");
     WorkflowTest::TearDown();
   }
 
@@ -43,7 +44,7 @@ class ResultsTest : public WorkflowTest {
     auto conn = std::make_unique<VxConn>();
     EXPECT_EQ(conn->Initialize(), 0);
     conn->sessionDocument.FirstChildElement().InsertEndChild(xml::Element("duct"));
-    EXPECT_EQ(HttpPost(server_->Base() + "/control/choose", "vxsid=" + conn->sessionId + "&id=" + productId).status,
+    EXPECT_EQ(ConfiguratorControl(*server_, "choose", "vxsid=" + conn->sessionId + "&id=" + productId).status,
               200);
     return conn;
   }
@@ -51,7 +52,7 @@ class ResultsTest : public WorkflowTest {
     return server_->Base() + "/vexor/export/" + conn.sessionId + ".xml";
   }
   static void Fault(const VxConn& conn, const std::string& form) {
-    ASSERT_EQ(HttpPost(server_->Base() + "/control/fault", "vxsid=" + conn.sessionId + "&" + form).status, 200)
+    ASSERT_EQ(ConfiguratorControl(*server_, "fault", "vxsid=" + conn.sessionId + "&" + form).status, 200)
         << form;
   }
   static bool HasDuct(const VxConn& conn) {
@@ -154,6 +155,31 @@ TEST_F(ResultsTest, WithoutAnAddressTheFileInTheWorkFolderIsRead) {
   EXPECT_EQ(output->text().substr(output->text().size() - 2), ".\n") << output->text();
 }
 
+// An export nested too deep for the parser's stack, or too large, is refused before it is parsed: no product,
+// the session document as it was.
+TEST_F(ResultsTest, DeepOrHugeExportIsRefusedAndTheSessionStays) {
+  std::string deep;
+  for (int i = 0; i < 40000; ++i) deep += "<device>";
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"40,000 levels", "<?xml version=\"1.0\"?>\n<VexorExport>" + deep},
+      {"over 32 MiB", "<VexorExport><device><ID>BIG</ID></device><note>" + std::string(33u << 20, 'x') +
+                          "</note></VexorExport>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<VxConn> conn = ChosenSession("BSR-315-600");
+    std::ofstream(std::string(conn->workFolder) + "/output.xml", std::ios::binary) << c.text;
+    output->clear();
+    EXPECT_EQ(conn->GetResultsFromConfigurator(nullptr), -2);
+    EXPECT_EQ(output->text(), "") << "refused as any unreadable export: no message of this step";
+    EXPECT_TRUE(conn->deviceElement.IsNull());
+    EXPECT_TRUE(HasDuct(*conn)) << "the session document is left as it was";
+  }
+}
+
 TEST_F(ResultsTest, DownloadFailureEndsWithItsMessage) {
   std::unique_ptr<VxConn> conn = ChosenSession("BSR-315-600");
   std::ofstream(std::string(conn->workFolder) + "/output.xml") << "<old><device/></old>";
@@ -173,7 +199,7 @@ TEST_F(ResultsTest, DefaultFolderKeepsTheExportForTheNextRun) {
     EXPECT_EQ(output->text(), "") << "downloaded, not local";
   }
   ASSERT_TRUE(Exists(DefaultWorkFolder() + "/output.xml"));
-  HttpPost(server_->Base() + "/control/reset", "");  // a download now would bring no product
+  ConfiguratorControl(*server_, "reset", "");  // a download now would bring no product
   output->clear();
   VxConn next;
   ASSERT_EQ(next.Initialize(), 0);

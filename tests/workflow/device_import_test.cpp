@@ -231,7 +231,7 @@ TEST_F(ImportTest, EachFailureSaysWhatAndStopsTheImport) {
     // The attributes are written all the same; nothing of the device reached the database.
     EXPECT_EQ("dSilencerType", conn->deviceElement.GetAttribute("QPDClassName")) << c.what;
     EXPECT_FALSE(ReadRecord(WorkPath("output.qpd"), "dSilencerType", "T-ABC").found) << c.what;
-    test_common::HttpPost(server_->Base() + "/control/clear", "vxsid=" + conn->sessionId);
+    test_common::ConfiguratorControl(*server_, "clear", "vxsid=" + conn->sessionId);
   }
 }
 

@@ -2,6 +2,7 @@
 // usage report, and keys and codes that must never reach the host's command line.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "drawing/host_variables.h"
 #include "platform/acad/status.h"
 #include "product_fixture.h"
+#include "test_common/temp_folder.h"
 #include "usage/control.h"
 #include "vexor/control.h"
 
@@ -51,6 +53,30 @@ TEST_F(InstallationTest, TheInsertionCommandIsQueuedWithCommandEchoOff) {
     EXPECT_TRUE(ProjectWasAsked());
     EXPECT_EQ("", output->text());
   }
+}
+
+// The work folder lies under "Büro", named in the ANSI code page as the plug-in names every path: the
+// import writes its records there and Vexor finds the product all the same.
+TEST_F(InstallationTest, AWorkFolderUnderAnAccentedFolderNameWorks) {
+  test_common::TempFolder temp;
+  const std::string office = temp.File("B\xC3\xBCro");  // on the file system, in UTF-8
+  test_common::MakeFolders(office);
+  TakeExport({DeviceXml({{"ID", "<ID>ABC</ID>"}})});
+  conn->deviceElement.SetAttribute("UserCode", "BRON1");
+  char ownFolder[sizeof conn->workFolder];
+  std::memcpy(ownFolder, conn->workFolder, sizeof ownFolder);
+  const std::string ansiOffice = temp.path() + "/B\xFCro";
+  ASSERT_LT(ansiOffice.size(), sizeof conn->workFolder);
+  std::strcpy(conn->workFolder, ansiOffice.c_str());
+
+  EXPECT_EQ(0, conn->AddDeviceFromXMLToDatabase("BronSIL")) << output->text();
+  EXPECT_TRUE(ReadRecord(WorkPath("output.qpd"), "dSilencerType", "ABC").found);
+  EXPECT_NE("", test_common::ReadFile(office + "/output.qpd"));
+  vexor::ClearCalls();
+  EXPECT_EQ(0, conn->InstallSilencer()) << output->text();
+  EXPECT_TRUE(ProjectWasAsked());
+  EXPECT_EQ("", output->text());
+  std::memcpy(conn->workFolder, ownFolder, sizeof ownFolder);
 }
 
 TEST_F(InstallationTest, AnotherClassIsNotInstalled) {

@@ -32,7 +32,7 @@ void ProductTest::SetUp() {
 void ProductTest::TearDown() {
   conn.reset();
   qbfault_clear();
-  test_common::HttpPost(server_->Base() + "/control/reset", "");
+  test_common::ConfiguratorControl(*server_, "reset", "");
   cadhost::RefuseQueuedInput(0);
   cadhost::ForgetQueuedTexts();
   WorkflowTest::TearDown();
@@ -43,7 +43,7 @@ std::string ProductTest::FileUrl(const std::string& name) const {
 }
 
 void ProductTest::Fault(const std::string& form) const {
-  ASSERT_EQ(test_common::HttpPost(server_->Base() + "/control/fault", "vxsid=" + conn->sessionId + "&" + form).status,
+  ASSERT_EQ(test_common::ConfiguratorControl(*server_, "fault", "vxsid=" + conn->sessionId + "&" + form).status,
             200)
       << form;
 }

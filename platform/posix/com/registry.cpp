@@ -94,8 +94,11 @@ HRESULT RegisterActiveObject(IUnknown* object, REFCLSID clsid, DWORD /*flags*/, 
   Registry& r = TheRegistry();
   std::lock_guard<std::mutex> lock(r.mutex);
   *cookie = r.nextCookie++;
+  bool alreadyRunning = false;
+  for (const Entry& entry : r.running) alreadyRunning = alreadyRunning || entry.clsid == clsid;
   r.running.push_back(Entry{*cookie, clsid, object, 0});
-  return S_OK;
+  // Registered all the same, with the success code that says so, as Windows does.
+  return alreadyRunning ? MK_S_MONIKERALREADYREGISTERED : S_OK;
 }
 
 HRESULT RevokeActiveObject(DWORD cookie, void* /*reserved*/) {

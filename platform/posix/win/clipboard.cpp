@@ -8,6 +8,7 @@
 #include "fault_points.h"
 #include "global_blocks.h"
 #include "platform/win/clipboard.h"
+#include "platform/win/window.h"
 #include "platform/win/error.h"
 #include "platform/win/memory.h"
 
@@ -52,6 +53,10 @@ UINT RegisterClipboardFormatA(const char* formatName) {
 }
 
 BOOL OpenClipboard(HWND owner) {
+  if (owner != nullptr && !IsWindow(owner)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
   Clipboard& board = Board();
   std::lock_guard<std::mutex> guard(board.mutex);
   if (faults::ShouldFail(faults::Call::OpenClipboard) || (board.open && board.opener != owner)) {

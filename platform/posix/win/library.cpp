@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 
+#include "library_file_check.h"
 #include "platform/posix/library_loading.h"
 #include "platform/posix/posix_path.h"
 #include "platform/win/error.h"
@@ -84,6 +85,12 @@ HMODULE posix::LoadLibraryAtPosixPath(const std::string& file) {
   }
   // dlopen searches the library path for a bare name; a file here is always meant relative to the folder.
   const std::string openName = file.find('/') == std::string::npos ? "./" + file : file;
+  std::string damage;
+  if (CheckLibraryFile(openName, damage) == LibraryFileCheck::kDamaged) {
+    lastErrorText = "not a valid library (error " + std::to_string(ERROR_BAD_EXE_FORMAT) + "): " + damage;
+    SetLastError(ERROR_BAD_EXE_FORMAT);
+    return nullptr;
+  }
   void* dlHandle = ::dlopen(openName.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (dlHandle == nullptr) {
     const char* text = ::dlerror();

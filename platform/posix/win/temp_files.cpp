@@ -63,15 +63,19 @@ UINT GetTempFileNameA(const char* path, const char* prefix, UINT unique, char* b
       std::memcpy(buffer, name.c_str(), name.size() + 1);
       return number;
     }
-    if (errno != EEXIST) return FailName(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND
+    if (errno != EEXIST) return FailName(errno == ENOENT || errno == ENOTDIR ? ERROR_DIRECTORY
                                                                            : posix::ErrorFromErrno(errno));
   }
   return FailName(ERROR_FILE_EXISTS);
 }
 
 BOOL CreateDirectoryA(const char* path, void* security) {
-  if (path == nullptr || *path == '\0' || security != nullptr) {
+  if (path == nullptr || security != nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  if (*path == '\0') {  // as Windows answers an empty path
+    SetLastError(ERROR_PATH_NOT_FOUND);
     return 0;
   }
   if (faults::ShouldFail(faults::Call::CreateDirectoryA)) {

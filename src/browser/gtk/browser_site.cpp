@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "browser/url_translation.h"
+#include "browser/gtk/browser_policy.h"
 #include "browser/utf8_text.h"
 
 namespace browser {
@@ -18,8 +18,11 @@ constexpr char kSiteKey[] = "brondel-browser-site";
 struct BrowserSite {
   GtkWidget* host = nullptr;
   WebKitWebView* view = nullptr;
-  bool loading = false;
-  std::optional<std::string> nextAddress;  // UTF-8, waiting for the current load to finish
+  bool loading = false;  // also while waiting for the finished page to be painted
+  std::optional<std::string> nextAddress;  // UTF-8, waiting for the current page to be loaded and painted
+  bool painted = false;     // the current page has marked itself painted
+  bool loadFailed = false;  // the current load failed: there is nothing to paint
+  guint paintWaitLimit = 0;  // while waiting for the mark: the timer that ends the wait in any case
 };
 
 BrowserSite* SiteOf(GtkWidget* host) {
@@ -28,8 +31,10 @@ BrowserSite* SiteOf(GtkWidget* host) {
 }
 
 // A path becomes a file address; anything else (a URL, or empty) goes to the engine as it is.
+bool IsPath(const std::string& address) { return !address.empty() && address[0] == '/'; }
+
 std::string EngineAddress(const std::string& address) {
-  if (!address.empty() && address[0] == '/') {
+  if (IsPath(address)) {
     gchar* uri = g_filename_to_uri(address.c_str(), nullptr, nullptr);
     if (uri == nullptr) return {};
     std::string result(uri);
@@ -41,60 +46,110 @@ std::string EngineAddress(const std::string& address) {
 
 void StartLoad(BrowserSite* site, const std::string& address) {
   site->loading = true;
+  site->loadFailed = false;
   webkit_web_view_load_uri(site->view, address.c_str());
+}
+
+void EndPaintWait(BrowserSite* site) {
+  if (site->paintWaitLimit == 0) return;
+  g_source_remove(site->paintWaitLimit);
+  site->paintWaitLimit = 0;
+}
+
+// The current page has been painted (or will not be): the address waiting its turn is loaded.
+void StartNextLoad(BrowserSite* site) {
+  EndPaintWait(site);
+  site->loading = false;
+  if (!site->nextAddress) return;
+  std::string next = std::move(*site->nextAddress);
+  site->nextAddress.reset();
+  StartLoad(site, next);
+}
+
+// A finished load is not yet on screen: the engine paints it with its next frame, and a navigation started
+// before then leaves the area white until the next page commits. So the program's own pages mark themselves
+// once painted: a script in the program's own script world (the page's scripts cannot see it) waits for the
+// second animation frame, which comes after the first has been painted, and sets a title the program looks
+// for. Script results are not asked for: reading them would start a script engine in this process, whose
+// fault handlers keep a crash from ending it. A view that is not shown makes no frames, hence a time limit.
+constexpr guint kPaintWaitLimitMs = 10000;
+constexpr char kPaintedTitle[] = "brondel-browser: painted";
+constexpr char kMarkTitleWhenPainted[] =
+    "requestAnimationFrame(function () { requestAnimationFrame(function () {"
+    " document.title = 'brondel-browser: painted'; }); });";
+constexpr char kProgramScriptWorld[] = "brondel-browser";
+
+void AddPaintedMark(WebKitWebView* view, const std::string& ownPageAddress) {
+  const char* const pages[] = {ownPageAddress.c_str(), nullptr};
+  WebKitUserScript* script =
+      webkit_user_script_new_for_world(kMarkTitleWhenPainted, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, kProgramScriptWorld, pages, nullptr);
+  webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(view), script);
+  webkit_user_script_unref(script);
+}
+
+void OnTitleChanged(WebKitWebView* view, GParamSpec*, gpointer data) {
+  auto* site = static_cast<BrowserSite*>(data);
+  if (g_strcmp0(webkit_web_view_get_title(view), kPaintedTitle) != 0) return;
+  site->painted = true;
+  if (site->paintWaitLimit != 0) StartNextLoad(site);
+}
+
+gboolean OnPaintWaitLimit(gpointer data) {
+  auto* site = static_cast<BrowserSite*>(data);
+  site->paintWaitLimit = 0;
+  StartNextLoad(site);
+  return G_SOURCE_REMOVE;
 }
 
 void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   auto* site = static_cast<BrowserSite*>(data);
-  // Not before the load has finished: a page only committed is not painted yet, and the next load would
-  // leave the area white until it commits itself.
+  if (event == WEBKIT_LOAD_COMMITTED) site->painted = false;  // a new page
   if (event != WEBKIT_LOAD_FINISHED) return;  // also reached after a failed load
-  site->loading = false;
-  if (site->nextAddress) {
-    std::string next = std::move(*site->nextAddress);
-    site->nextAddress.reset();
-    StartLoad(site, next);
+  if (!site->nextAddress) {
+    site->loading = false;
+  } else if (site->painted || site->loadFailed) {
+    StartNextLoad(site);
+  } else {
+    site->paintWaitLimit = g_timeout_add(kPaintWaitLimitMs, OnPaintWaitLimit, site);
   }
 }
 
 // The engine shows an error page for a failed load (a missing waiting page, an unreachable server). When the
-// next page is already waiting its turn, that error page would only cancel it: leave it out.
-gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer data) {
+// next page is already waiting its turn, that error page would only cancel it: leave it out. A load the
+// page policy refused leaves the page that was shown.
+gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error, gpointer data) {
   auto* site = static_cast<BrowserSite*>(data);
-  return site->nextAddress.has_value() ? TRUE : FALSE;
-}
-
-std::string UriOf(WebKitURIRequest* request) {
-  const char* uri = webkit_uri_request_get_uri(request);
-  return uri != nullptr ? uri : "";
-}
-
-// "app:<number>" navigations: the page turns blank. The number is the page's notification to the program,
-// which has no use for it.
-gboolean OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                        gpointer) {
-  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
-  WebKitNavigationAction* action =
-      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
-  const std::optional<std::uint32_t> number = AppAddressNumber(Utf8ToWide(UriOf(request)));
-  if (!number) return FALSE;
-  webkit_policy_decision_ignore(decision);
-  webkit_web_view_load_uri(view, WideToUtf8(kBlankPageAddress).c_str());
-  return TRUE;
+  site->loadFailed = true;
+  return site->nextAddress.has_value() || IsRefusedByPolicy(error) ? TRUE : FALSE;
 }
 
 gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer) {
   return TRUE;  // no context menu in the page
 }
 
-void FreeSite(gpointer data) { delete static_cast<BrowserSite*>(data); }
+// The program's one engine context. Its website data (cookies, local storage, databases, caches) lives in
+// memory only and goes with the process; it downloads nothing.
+WebKitWebContext* BrowserContext() {
+  static WebKitWebContext* const context = [] {
+    WebKitWebContext* made = webkit_web_context_new_ephemeral();
+    RefuseDownloads(made);
+    return made;
+  }();
+  return context;
+}
+
+void FreeSite(gpointer data) {
+  auto* site = static_cast<BrowserSite*>(data);
+  EndPaintWait(site);
+  delete site;
+}
 
 }  // namespace
 
 void PrepareBrowserEngine(const std::string& readableFolder, bool sandboxCanRun) {
+  WebKitWebContext* context = BrowserContext();
   if (!sandboxCanRun) return;
-  WebKitWebContext* context = webkit_web_context_get_default();
   webkit_web_context_set_sandbox_enabled(context, TRUE);
   if (!readableFolder.empty() && readableFolder[0] == '/') {
     webkit_web_context_add_path_to_sandbox(context, readableFolder.c_str(), TRUE);
@@ -103,7 +158,7 @@ void PrepareBrowserEngine(const std::string& readableFolder, bool sandboxCanRun)
 
 bool EmbedBrowser(GtkWidget* host) {
   if (!GTK_IS_CONTAINER(host) || SiteOf(host) != nullptr) return false;
-  GtkWidget* viewWidget = webkit_web_view_new();
+  GtkWidget* viewWidget = webkit_web_view_new_with_context(BrowserContext());
   if (viewWidget == nullptr) return false;
   auto* site = new BrowserSite;
   site->host = host;
@@ -114,8 +169,9 @@ bool EmbedBrowser(GtkWidget* host) {
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   g_signal_connect(site->view, "load-changed", G_CALLBACK(OnLoadChanged), site);
   g_signal_connect(site->view, "load-failed", G_CALLBACK(OnLoadFailed), site);
-  g_signal_connect(site->view, "decide-policy", G_CALLBACK(OnDecidePolicy), site);
+  g_signal_connect(site->view, "notify::title", G_CALLBACK(OnTitleChanged), site);
   g_signal_connect(site->view, "context-menu", G_CALLBACK(OnContextMenu), site);
+  ApplyPagePolicy(site->view);
 
   gtk_widget_set_hexpand(viewWidget, TRUE);
   gtk_widget_set_vexpand(viewWidget, TRUE);
@@ -127,7 +183,13 @@ bool EmbedBrowser(GtkWidget* host) {
 void DisplayPage(GtkWidget* host, const std::wstring& address) {
   BrowserSite* site = SiteOf(host);
   if (site == nullptr) return;
-  const std::string engineAddress = EngineAddress(WideToUtf8(address));
+  const std::string utf8Address = WideToUtf8(address);
+  const std::string engineAddress = EngineAddress(utf8Address);
+  // A local page only as the program names it by its path.
+  if (IsPath(utf8Address) && !engineAddress.empty()) {
+    AllowOwnPage(site->view, engineAddress);
+    AddPaintedMark(site->view, engineAddress);
+  }
   if (site->loading) {
     site->nextAddress = engineAddress;
     return;

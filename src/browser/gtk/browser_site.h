@@ -1,7 +1,9 @@
 // The browser engine inside the dialog's browser host: one web view per host, found from the host widget.
 //
 // The page is the supplier's remote content. It gets no object to call into the program and no context menu;
-// navigations to "app:" addresses show a blank page instead. Nothing else from the page reaches the program.
+// navigations to "app:" addresses show a blank page instead. Nothing else from the page reaches the program,
+// and nothing of it is written to a file: what the page may make the engine do is in browser_policy.h, and
+// the engine keeps website data in memory only.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -21,8 +23,8 @@ bool EmbedBrowser(GtkWidget* host);
 
 // Navigates host's browser to an address (URL or file path; empty is passed on as it is). Does nothing when
 // the host has no browser. A navigation asked for while the previous one is still loading starts when that
-// one has finished, so that each page is seen; later calls replace an address still
-// waiting its turn.
+// one has finished and been painted (or after a few seconds when the view paints nothing), so that each page
+// is seen; later calls replace an address still waiting its turn.
 void DisplayPage(GtkWidget* host, const std::wstring& address);
 
 // The browser follows its host's size: the host is sized by the dialog's layout and the view fills it.

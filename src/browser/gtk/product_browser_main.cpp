@@ -25,6 +25,9 @@ void SilenceDiagnostics() {
   close(devNull);
 }
 
+// The graphics driver would keep compiled shaders in the user's cache folder; the program writes no file.
+void KeepNoShaderCache() { setenv("MESA_SHADER_CACHE_DISABLE", "true", 1); }
+
 std::string FolderOf(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash);
@@ -43,6 +46,7 @@ int main(int argc, char** argv) {
 
   // The sandbox trial runs while the display connection is made.
   browser::SandboxTrial sandboxTrial;
+  KeepNoShaderCache();
   // No display (or no window system at all): the dialog cannot be made.
   if (!gtk_init_check(nullptr, nullptr)) _exit(0);
   browser::PrepareBrowserEngine(FolderOf(programPath), sandboxTrial.Succeeded());

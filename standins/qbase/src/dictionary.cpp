@@ -9,9 +9,8 @@
 namespace qbase {
 
 std::optional<Dictionary> Dictionary::Load(const std::string& path, std::string* error) {
-  auto connection = Connection::Open(path, Connection::Mode::kReadOnly, error);
+  auto connection = OpenFileOfKind(path, Connection::Mode::kReadOnly, kDictionaryKind, error);
   if (!connection) return std::nullopt;
-  if (!CheckFileIdentity(*connection, kDictionaryApplicationId, "dictionary", path, error)) return std::nullopt;
 
   Dictionary dictionary;
   std::string detail;

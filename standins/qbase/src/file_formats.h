@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "file_identity.h"
+
 namespace qbase {
 
 inline constexpr std::int64_t kDictionaryApplicationId = 0x51424444;  // "QBDD"
@@ -36,5 +38,8 @@ inline constexpr const char* kDatabaseSchema =
     "  count INTEGER NOT NULL,"
     "  value BLOB NOT NULL,"
     "  PRIMARY KEY (record_id, number)) WITHOUT ROWID;";
+
+inline constexpr FileKind kDictionaryKind{kDictionaryApplicationId, kDictionarySchema, "dictionary"};
+inline constexpr FileKind kDatabaseKind{kDatabaseApplicationId, kDatabaseSchema, "product database"};
 
 }  // namespace qbase

@@ -1,17 +1,26 @@
-// Tells whether an opened SQLite file is one of ours, of the expected kind and format version.
+// Opens a file of this library and tells whether it is one: of the expected kind and format version, with
+// exactly the tables this library makes, and nothing SQLite should not read (file_header_check.h).
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "sqlite_connection.h"
 
 namespace qbase {
 
-// True when the file's application id is `applicationId` and its format version is ours. Otherwise
-// false with *error naming the path and what is wrong (not SQLite, another kind of file, other version).
-bool CheckFileIdentity(Connection& connection, std::int64_t applicationId, const char* kind,
-                       const std::string& path, std::string* error);
+struct FileKind {
+  std::int64_t applicationId;
+  const char* schema;  // the statements that make an empty file of this kind
+  const char* name;    // "dictionary", "product database"
+};
+
+// The opened file, or null with *error naming the path and what is wrong (missing, not SQLite, another kind of
+// file, other version, other tables, cut short or damaged, a write that did not finish and a reader asks).
+// A file that is refused is not changed.
+std::unique_ptr<Connection> OpenFileOfKind(const std::string& path, Connection::Mode mode, const FileKind& kind,
+                                           std::string* error);
 
 // Removes a file that a failed creation left behind, with its journal files.
 void RemovePartialFile(const std::string& path);

@@ -56,10 +56,9 @@ bool ProductDatabase::Create(const std::string& path, std::string* error) {
 std::unique_ptr<ProductDatabase> ProductDatabase::Open(const std::string& path, bool readOnly,
                                                        std::string* error) {
   RemoveStaleJournal(path);
-  auto connection =
-      Connection::Open(path, readOnly ? Connection::Mode::kReadOnly : Connection::Mode::kReadWrite, error);
+  auto connection = OpenFileOfKind(path, readOnly ? Connection::Mode::kReadOnly : Connection::Mode::kReadWrite,
+                                   kDatabaseKind, error);
   if (!connection) return nullptr;
-  if (!CheckFileIdentity(*connection, kDatabaseApplicationId, "product database", path, error)) return nullptr;
   // SQLite opens a file it may not write for reading only; then so do we.
   const bool effectiveReadOnly = readOnly || connection->read_only();
   std::string detail;

@@ -13,6 +13,7 @@
 
 #include "fault_points.h"
 #include "handle_table.h"
+#include "platform/posix/posix_path.h"
 #include "qbase/dictionary.h"
 #include "qbase/product_database.h"
 #include "qbase/record.h"
@@ -48,6 +49,14 @@ void Fail(const char* call, const std::string& what) {
 
 void Succeed() { tLastError.clear(); }
 
+// Callers pass paths as on Windows: in the ANSI code page (Windows-1252), either separator, any letter case.
+// The file system's path, or "" (after Fail) for a path that cannot name a file.
+std::string FileSystemPath(const char* call, const char* ansiPath) {
+  std::string path = win::posix::PosixPathOfAnsi(ansiPath);
+  if (path.empty()) Fail(call, std::string("invalid path \"") + win::posix::Utf8FromAnsi(ansiPath) + "\"");
+  return path;
+}
+
 }  // namespace
 
 extern "C" {
@@ -63,8 +72,10 @@ QBHANDLE ddq_opendatabase(const char* path, int16_t /*mode*/, int /*flags*/) {
     Fail("ddq_opendatabase", "failed on request");
     return -1;
   }
+  const std::string file = FileSystemPath("ddq_opendatabase", path);
+  if (file.empty()) return -1;
   std::string error;
-  std::optional<qbase::Dictionary> dictionary = qbase::Dictionary::Load(path, &error);
+  std::optional<qbase::Dictionary> dictionary = qbase::Dictionary::Load(file, &error);
   if (!dictionary) {
     Fail("ddq_opendatabase", error);
     return -1;
@@ -118,11 +129,15 @@ QBHANDLE qbopendatabase(const char* dictionaryPath, const char* databasePath, in
     Fail("qbopendatabase", "failed on request");
     return -1;
   }
+  const std::string databaseFile = FileSystemPath("qbopendatabase", databasePath);
+  if (databaseFile.empty()) return -1;
   auto database = std::make_unique<OpenDatabase>();
   std::string error;
   bool readOnly = (flags & QB_OPEN_READONLY) != 0;
   if (dictionaryPath != nullptr && *dictionaryPath != '\0') {
-    database->dictionary = qbase::Dictionary::Load(dictionaryPath, &error);
+    const std::string dictionaryFile = FileSystemPath("qbopendatabase", dictionaryPath);
+    if (dictionaryFile.empty()) return -1;
+    database->dictionary = qbase::Dictionary::Load(dictionaryFile, &error);
     if (!database->dictionary) {
       Fail("qbopendatabase", error);
       return -1;
@@ -130,7 +145,7 @@ QBHANDLE qbopendatabase(const char* dictionaryPath, const char* databasePath, in
   } else {
     readOnly = true;  // without definitions nothing can be written
   }
-  database->file = qbase::ProductDatabase::Open(databasePath, readOnly, &error);
+  database->file = qbase::ProductDatabase::Open(databaseFile, readOnly, &error);
   if (!database->file) {
     Fail("qbopendatabase", error);
     return -1;

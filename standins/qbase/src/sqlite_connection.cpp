@@ -1,7 +1,6 @@
 #include "sqlite_connection.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <utility>
 
@@ -57,6 +56,35 @@ std::string Statement::ColumnBytes(int index) const {
   return std::string(static_cast<const char*>(data), static_cast<std::size_t>(size));
 }
 
+namespace {
+
+// The defences for a file that came from elsewhere: its schema is not trusted to run code (no triggers, no
+// views, no functions from it), SQL cannot change the schema or attach other files, damaged pages are found
+// by their cell sizes, and nothing is mapped into memory or spilled into temporary files.
+bool Defend(sqlite3* db) {
+  int ignored = 0;
+  const struct {
+    int option;
+    int value;
+  } settings[] = {
+      {SQLITE_DBCONFIG_DEFENSIVE, 1},     {SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0}, {SQLITE_DBCONFIG_ENABLE_TRIGGER, 0},
+      {SQLITE_DBCONFIG_ENABLE_VIEW, 0},   {SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0},
+  };
+  for (const auto& setting : settings) {
+    if (sqlite3_db_config(db, setting.option, setting.value, &ignored) != SQLITE_OK) return false;
+  }
+  sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);
+  sqlite3_set_authorizer(
+      db, [](void*, int action, const char*, const char*, const char*, const char*) {
+        return action == SQLITE_ATTACH || action == SQLITE_DETACH ? SQLITE_DENY : SQLITE_OK;
+      },
+      nullptr);
+  return sqlite3_exec(db, "PRAGMA cell_size_check = ON; PRAGMA mmap_size = 0; PRAGMA temp_store = MEMORY;", nullptr,
+                      nullptr, nullptr) == SQLITE_OK;
+}
+
+}  // namespace
+
 std::unique_ptr<Connection> Connection::Open(const std::string& path, Mode mode, std::string* error) {
   struct stat info {};
   const bool exists = ::stat(path.c_str(), &info) == 0;
@@ -79,13 +107,11 @@ std::unique_ptr<Connection> Connection::Open(const std::string& path, Mode mode,
       return nullptr;
     }
   }
-  // A reader that may write the file opens it for writing and is held to reading by query_only: after
-  // a writer crashed, the first connection must roll back the writer's journal, and a connection opened
-  // read-only cannot.
-  const bool readerThatMayWrite = mode == Mode::kReadOnly && ::access(path.c_str(), W_OK) == 0;
+  // A reader opens the file for reading only: it never changes the file, also not to roll back the journal of a
+  // writer that crashed (SQLite then refuses it with SQLITE_READONLY_ROLLBACK; the next writer rolls back).
   int flags = SQLITE_OPEN_NOMUTEX;
   switch (mode) {
-    case Mode::kReadOnly: flags |= readerThatMayWrite ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY; break;
+    case Mode::kReadOnly: flags |= SQLITE_OPEN_READONLY; break;
     case Mode::kReadWrite: flags |= SQLITE_OPEN_READWRITE; break;
     case Mode::kCreate: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
   }
@@ -99,7 +125,11 @@ std::unique_ptr<Connection> Connection::Open(const std::string& path, Mode mode,
   sqlite3_extended_result_codes(db, 1);
   // Another process may hold the file briefly (a reader while we write): wait a little, not forever.
   sqlite3_busy_timeout(db, 2000);
-  if (readerThatMayWrite) sqlite3_exec(db, "PRAGMA query_only = 1", nullptr, nullptr, nullptr);
+  if (!Defend(db)) {
+    *error = std::string("cannot open ") + path + ": " + sqlite3_errmsg(db);
+    sqlite3_close(db);
+    return nullptr;
+  }
   return std::unique_ptr<Connection>(new Connection(db));
 }
 

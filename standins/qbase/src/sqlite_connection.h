@@ -47,9 +47,9 @@ class Connection {
   enum class Mode { kReadOnly, kReadWrite, kCreate };
 
   // Opens (kCreate: creates, failing when the file exists) the database file at path. The path goes to
-  // the file system as it is; no URI interpretation. kReadOnly connections never change the file's
-  // content, but do finish a crashed writer's rollback when they can. On failure returns null and sets
-  // *error.
+  // the file system as it is; no URI interpretation. kReadOnly connections open the file read-only and
+  // never change it (a crashed writer's journal makes them fail; the next writer rolls it back). Every
+  // connection runs with SQLite's defences for untrusted files. On failure returns null and sets *error.
   static std::unique_ptr<Connection> Open(const std::string& path, Mode mode, std::string* error);
 
   Connection(const Connection&) = delete;

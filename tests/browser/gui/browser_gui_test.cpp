@@ -155,12 +155,10 @@ TEST_F(BrowserGuiTest, AppAddressShowsBlankPage) {
 
 // The waiting page beside the program shows until the configurator page arrives. A copy of the program in a
 // folder of its own has a waiting page of the test's colour that calls back once shown; the configurator page
-// comes late, and the waiting page must be on screen meanwhile.
-// Disabled for now: on this machine it fails about one run in three, with and without the latest start-up
-// changes of the program: within the slow page's 8 s the waiting page's colour is never seen at the probe,
-// while the page's colour is seen there afterwards. Until the cause is found it would make every run a
-// gamble; the waiting-page-first order is unchecked until then.
-TEST_F(BrowserGuiTest, DISABLED_WaitingPageShowsFirst) {
+// comes late, and the waiting page must be on screen meanwhile (the program used to start the next load as soon
+// as the waiting page had loaded, and in about one run in three the area then stayed white until the
+// configurator page came).
+TEST_F(BrowserGuiTest, WaitingPageShowsFirst) {
   TestPageServer server;
   const std::filesystem::path folder = std::filesystem::path(BRONDEL_BINARY_DIR) / "browser_test_deploy";
   std::filesystem::create_directories(folder);

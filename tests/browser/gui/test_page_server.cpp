@@ -40,6 +40,14 @@ void TestPageServer::AddPage(const std::string& path, const std::string& html, s
   });
 }
 
+void TestPageServer::AddResponse(const std::string& path, const std::string& body, const std::string& contentType,
+                                 const std::map<std::string, std::string>& headers) {
+  server_->Get(path, [body, contentType, headers](const httplib::Request&, httplib::Response& res) {
+    for (const auto& [name, value] : headers) res.set_header(name, value);
+    res.set_content(body, contentType);
+  });
+}
+
 bool TestPageServer::WaitForRequest(const std::string& path, std::chrono::seconds timeout,
                                     const std::map<std::string, std::string>& required) {
   std::unique_lock<std::mutex> lock(mutex_);

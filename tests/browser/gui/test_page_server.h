@@ -30,6 +30,10 @@ class TestPageServer {
   void AddPage(const std::string& path, const std::string& html,
                std::chrono::milliseconds delay = std::chrono::milliseconds(0));
 
+  // Serves body at path as it stands, with its content type and further headers (a file, an attachment).
+  void AddResponse(const std::string& path, const std::string& body, const std::string& contentType,
+                   const std::map<std::string, std::string>& headers = {});
+
   // Waits until a request for path has arrived whose query has every parameter of `required`; false after
   // timeout.
   bool WaitForRequest(const std::string& path, std::chrono::seconds timeout,

@@ -50,6 +50,14 @@ bool ClickAt(unsigned long window, int x, int y) {
       .has_value();
 }
 
+bool DragWithMouse(unsigned long window, int fromX, int fromY, int toX, int toY) {
+  const std::string id = std::to_string(window);
+  return RunTool({"xdotool", "mousemove", "--sync", "--window", id, std::to_string(fromX), std::to_string(fromY),
+                  "mousedown", "1", "sleep", "0.2", "mousemove", "--sync", "--window", id, std::to_string(toX),
+                  std::to_string(toY), "sleep", "0.2", "mouseup", "1"})
+      .has_value();
+}
+
 bool ResizeWindow(unsigned long window, int width, int height) {
   return RunTool({"xdotool", "windowsize", "--sync", std::to_string(window), std::to_string(width),
                   std::to_string(height)})

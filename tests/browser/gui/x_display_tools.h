@@ -20,6 +20,8 @@ std::optional<WindowGeometry> GetWindowGeometry(unsigned long window);
 bool PressKey(unsigned long window, const std::string& key);
 // Clicks the left button at (x, y) of the window's client area.
 bool ClickAt(unsigned long window, int x, int y);
+// Drags with the left button held from (fromX, fromY) to (toX, toY) of the window (a frame's corner, say).
+bool DragWithMouse(unsigned long window, int fromX, int fromY, int toX, int toY);
 // Sizes the window (no window manager here: the window is its client area) and waits until it has the size.
 bool ResizeWindow(unsigned long window, int width, int height);
 // The close box: WM_DELETE_WINDOW, as a window manager sends it.

@@ -1,11 +1,22 @@
 #include <gtest/gtest.h>
 
 #include "platform/com.h"
+#include "test_common/wine.h"
 
 namespace {
 
 constexpr com::CLSID kClass{0x11111111, 0x2222, 0x3333, {1, 2, 3, 4, 5, 6, 7, 8}};
 constexpr com::IID kOtherIid{0x99999999, 0x2222, 0x3333, {1, 2, 3, 4, 5, 6, 7, 8}};
+
+// COM initialised on the test's thread for its duration, as every caller of COM must have it: Windows
+// answers CO_E_NOTINITIALIZED otherwise.
+class ComThread {
+ public:
+  ComThread() { EXPECT_TRUE(com::SUCCEEDED(com::CoInitialize(nullptr))); }
+  ~ComThread() { com::CoUninitialize(); }
+  ComThread(const ComThread&) = delete;
+  ComThread& operator=(const ComThread&) = delete;
+};
 
 // A counted object that can also be a class factory (making more of itself) and a runnable object.
 class Thing final : public com::IClassFactory, public com::IRunnableObject {
@@ -62,6 +73,9 @@ class Thing final : public com::IClassFactory, public com::IRunnableObject {
 };
 
 TEST(ComRegistry, ProgIdsCompareWithoutRegardToCase) {
+  ComThread com;
+  // Windows finds a ProgID registered for the current user through the merged view of HKEY_CLASSES_ROOT.
+  if (test_common::UnderWine()) GTEST_SKIP() << "Wine 8 does not merge the current user's classes into HKCR";
   ASSERT_EQ(com::RegisterProgID(OLESTR("Test.Thing"), kClass), com::S_OK);
   com::CLSID found{};
   EXPECT_EQ(com::CLSIDFromProgID(OLESTR("TEST.thing"), &found), com::S_OK);
@@ -73,6 +87,7 @@ TEST(ComRegistry, ProgIdsCompareWithoutRegardToCase) {
 }
 
 TEST(ComRegistry, RunningObjectIsHeldUntilRevokedAndNewestWins) {
+  ComThread com;
   int alive = 0;
   com::IUnknown* none = reinterpret_cast<com::IUnknown*>(&alive);
   EXPECT_EQ(com::GetActiveObject(kClass, nullptr, &none), com::MK_E_UNAVAILABLE);
@@ -82,7 +97,8 @@ TEST(ComRegistry, RunningObjectIsHeldUntilRevokedAndNewestWins) {
   Thing* second = new Thing(&alive);
   com::DWORD cookie1 = 0, cookie2 = 0;
   ASSERT_EQ(com::RegisterActiveObject(static_cast<com::IClassFactory*>(first), kClass, 0, &cookie1), com::S_OK);
-  ASSERT_EQ(com::RegisterActiveObject(static_cast<com::IClassFactory*>(second), kClass, 0, &cookie2), com::S_OK);
+  ASSERT_EQ(com::RegisterActiveObject(static_cast<com::IClassFactory*>(second), kClass, 0, &cookie2),
+            com::MK_S_MONIKERALREADYREGISTERED);
   EXPECT_NE(cookie1, cookie2);
   first->Release();
   second->Release();
@@ -90,7 +106,12 @@ TEST(ComRegistry, RunningObjectIsHeldUntilRevokedAndNewestWins) {
 
   com::IUnknown* got = nullptr;
   ASSERT_EQ(com::GetActiveObject(kClass, nullptr, &got), com::S_OK);
+#ifdef _WIN32
+  // Which of two registrations of one class Windows hands out is not documented (Wine gives the first).
+  EXPECT_TRUE(got == static_cast<com::IClassFactory*>(first) || got == static_cast<com::IClassFactory*>(second));
+#else
   EXPECT_EQ(got, static_cast<com::IClassFactory*>(second));
+#endif
   got->Release();
 
   EXPECT_EQ(com::RevokeActiveObject(cookie2, nullptr), com::S_OK);
@@ -105,6 +126,7 @@ TEST(ComRegistry, RunningObjectIsHeldUntilRevokedAndNewestWins) {
 }
 
 TEST(ComRegistry, CoCreateInstanceFindsFactoriesByContext) {
+  ComThread com;
   int alive = 0;
   void* object = &alive;
   EXPECT_EQ(com::CoCreateInstance(kClass, nullptr, com::CLSCTX_ALL, com::IID_IUnknown, &object),
@@ -134,6 +156,7 @@ TEST(ComRegistry, CoCreateInstanceFindsFactoriesByContext) {
 }
 
 TEST(ComRegistry, OleRunRunsRunnableObjectsAndPassesTheirFailure) {
+  ComThread com;
   int alive = 0;
   Thing* plain = new Thing(&alive);
   EXPECT_EQ(com::OleRun(static_cast<com::IClassFactory*>(plain)), com::S_OK);

@@ -2,9 +2,6 @@
 // redirects and proxies.
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -12,7 +9,9 @@
 #include <string>
 #include <thread>
 
+#include "inet_fetch.h"
 #include "platform/inet.h"
+#include "script_server.h"
 #include "test_common/configurator_process.h"
 #include "test_common/http_client.h"
 
@@ -20,7 +19,12 @@ namespace {
 
 using namespace inet;
 using test_common::ConfiguratorProcess;
+using test_common::ConfiguratorControl;
 using test_common::HttpPost;
+using inet_test::ClosedPort;
+using inet_test::Fetch;
+using inet_test::IsBlobPattern;
+using inet_test::ReadAll;
 
 // An httplib server on a free loopback port, served from its own thread.
 class LocalServer {
@@ -44,54 +48,6 @@ class LocalServer {
   std::thread thread_;
 };
 
-// A loopback port on which nothing listens.
-int ClosedPort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  close(fd);
-  return ntohs(a.sin_port);
-}
-
-struct ReadAll {
-  std::string bytes;
-  bool lastReadOk = false;
-  DWORD largestRead = 0;
-  bool opened = false;
-};
-
-ReadAll Fetch(const std::string& url, DWORD bufferSize, DWORD accessType = INTERNET_OPEN_TYPE_PRECONFIG) {
-  ReadAll r;
-  HINTERNET session = InternetOpenA("http generic", accessType, nullptr, nullptr, 0);
-  if (!session) return r;
-  HINTERNET file = InternetOpenUrlA(session, url.c_str(), nullptr, 0,
-                                    INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_UI, 0);
-  r.opened = file != nullptr;
-  if (file) {
-    std::string buffer(bufferSize, '\0');
-    for (;;) {
-      DWORD read = 0;
-      r.lastReadOk = InternetReadFile(file, buffer.data(), bufferSize, &read) != 0;
-      r.largestRead = std::max(r.largestRead, read);
-      if (!r.lastReadOk || read == 0) break;
-      r.bytes.append(buffer.data(), read);
-    }
-    InternetCloseHandle(file);
-  }
-  InternetCloseHandle(session);
-  return r;
-}
-
-bool IsBlobPattern(const std::string& bytes) {
-  for (std::size_t i = 0; i < bytes.size(); ++i)
-    if (static_cast<unsigned char>(bytes[i]) != i % 251) return false;
-  return true;
-}
-
 class InetTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -107,7 +63,7 @@ class InetTest : public ::testing::Test {
     server_ = nullptr;
   }
   void SetUp() override { ASSERT_GT(server_->port(), 0) << server_->error(); }
-  void TearDown() override { HttpPost(server_->Base() + "/control/reset", ""); }
+  void TearDown() override { ConfiguratorControl(*server_, "reset", ""); }
   static std::string Url(const std::string& path) { return server_->Base() + path; }
   static ConfiguratorProcess* server_;
 };
@@ -137,7 +93,7 @@ TEST_F(InetTest, ErrorStatusesAreContentLikeAnyOther) {
   EXPECT_TRUE(page.lastReadOk);
   EXPECT_NE(page.bytes.find("Cannot show silencers"), std::string::npos);
 
-  HttpPost(Url("/control/fault"), "vxsid=e500&kind=http500");
+  ConfiguratorControl(*server_, "fault", "vxsid=e500&kind=http500");
   ReadAll error = Fetch(Url("/vexor/export/e500.xml"), 1024);
   ASSERT_TRUE(error.opened);
   EXPECT_TRUE(error.lastReadOk);
@@ -145,9 +101,9 @@ TEST_F(InetTest, ErrorStatusesAreContentLikeAnyOther) {
 }
 
 TEST_F(InetTest, TransferCutShortFailsAfterHandingOutWhatArrived) {
-  HttpPost(Url("/control/choose"), "vxsid=cut1&id=BSR-315-600");
+  ConfiguratorControl(*server_, "choose", "vxsid=cut1&id=BSR-315-600");
   const std::string whole = Fetch(Url("/vexor/export/cut1.xml"), 1024).bytes;
-  HttpPost(Url("/control/fault"), "vxsid=cut1&kind=cut");
+  ConfiguratorControl(*server_, "fault", "vxsid=cut1&kind=cut");
   ReadAll r = Fetch(Url("/vexor/export/cut1.xml"), 1024);
   ASSERT_TRUE(r.opened);
   EXPECT_FALSE(r.lastReadOk);
@@ -156,21 +112,13 @@ TEST_F(InetTest, TransferCutShortFailsAfterHandingOutWhatArrived) {
 
 TEST_F(InetTest, StalledTransferFailsAfterTheReceiveTimeout) {
   setenv("BRONDEL_INET_RECEIVE_TIMEOUT_MS", "1500", 1);  // long enough for a busy machine to start answering
-  HttpPost(Url("/control/choose"), "vxsid=stall1&id=BSR-315-600");
-  HttpPost(Url("/control/fault"), "vxsid=stall1&kind=stall&value=30");
+  ConfiguratorControl(*server_, "choose", "vxsid=stall1&id=BSR-315-600");
+  ConfiguratorControl(*server_, "fault", "vxsid=stall1&kind=stall&value=30");
   ReadAll r = Fetch(Url("/vexor/export/stall1.xml"), 1024);
   unsetenv("BRONDEL_INET_RECEIVE_TIMEOUT_MS");
   ASSERT_TRUE(r.opened);
   EXPECT_FALSE(r.lastReadOk);
   EXPECT_FALSE(r.bytes.empty());
-}
-
-TEST_F(InetTest, OnlyHttpHttpsAndFtpAddressesOpen) {
-  for (const char* url : {"file:///etc/hostname", "gopher://127.0.0.1:1/", "dict://127.0.0.1:1/x", "telnet://127.0.0.1:1",
-                          "ldap://127.0.0.1:1/", "not an address", ""}) {
-    SCOPED_TRACE(url);
-    EXPECT_FALSE(Fetch(url, 1024).opened);
-  }
 }
 
 TEST_F(InetTest, RedirectsAreFollowedOnlyToAllowedSchemes) {
@@ -204,10 +152,6 @@ TEST_F(InetTest, ClosingPartWayEndsTheTransfer) {
   EXPECT_EQ(Fetch(Url("/vexor/files/blob?bytes=3000"), 1024).bytes.size(), 3000u);
 }
 
-TEST_F(InetTest, UnreachableServerFailsToOpen) {
-  EXPECT_FALSE(Fetch("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x", 1024).opened);
-}
-
 TEST_F(InetTest, PreconfiguredAccessUsesTheProxyVariablesAndDirectIgnoresThem) {
   LocalServer proxy;
   std::string target, agent;
@@ -227,32 +171,6 @@ TEST_F(InetTest, PreconfiguredAccessUsesTheProxyVariablesAndDirectIgnoresThem) {
   EXPECT_EQ(target, url);
   EXPECT_EQ(agent, "http generic");
   EXPECT_FALSE(direct.opened);
-}
-
-TEST(InetConnectedState, SwitchOverridesTheInterfaces) {
-  DWORD flags = 0;
-  setenv("BRONDEL_INET_CONNECTED", "0", 1);
-  EXPECT_FALSE(InternetGetConnectedState(&flags, 0));
-  EXPECT_EQ(flags, INTERNET_CONNECTION_OFFLINE);
-  setenv("BRONDEL_INET_CONNECTED", "1", 1);
-  EXPECT_TRUE(InternetGetConnectedState(&flags, 0));
-  EXPECT_EQ(flags, INTERNET_CONNECTION_LAN);
-  unsetenv("BRONDEL_INET_CONNECTED");
-}
-
-TEST(InetHandles, ForeignStaleAndWrongKindHandlesAreRefused) {
-  char buffer[16];
-  DWORD read = 7;
-  EXPECT_FALSE(InternetReadFile(nullptr, buffer, sizeof buffer, &read));
-  EXPECT_EQ(read, 0u);
-  HINTERNET session = InternetOpenA("http generic", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
-  ASSERT_NE(session, nullptr);
-  EXPECT_FALSE(InternetReadFile(session, buffer, sizeof buffer, &read));  // a session is not a file
-  EXPECT_EQ(InternetOpenUrlA(buffer, "http://127.0.0.1/", nullptr, 0, 0, 0), nullptr);
-  EXPECT_TRUE(InternetCloseHandle(session));
-  EXPECT_FALSE(InternetCloseHandle(session));  // already closed
-  EXPECT_FALSE(InternetCloseHandle(nullptr));
-  EXPECT_EQ(InternetOpenA("x", 42, nullptr, nullptr, 0), nullptr);  // unknown access type
 }
 
 }  // namespace

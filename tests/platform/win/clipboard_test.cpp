@@ -6,10 +6,9 @@
 #include "platform/win/error.h"
 #include "platform/win/faults.h"
 #include "platform/win/memory.h"
+#include "platform/win/window.h"
 
 namespace {
-
-win::HWND Window(int id) { return reinterpret_cast<win::HWND>(static_cast<std::uintptr_t>(0x1000 + id)); }
 
 win::HGLOBAL BlockWith(const char* text) {
   win::HGLOBAL block = win::GlobalAlloc(win::GMEM_MOVEABLE, std::strlen(text) + 1);
@@ -18,15 +17,27 @@ win::HGLOBAL BlockWith(const char* text) {
   return block;
 }
 
+// Owners are real windows: the clipboard refuses a handle that is no window, as Windows does.
 class Clipboard : public ::testing::Test {
  protected:
+  void SetUp() override {
+    for (win::HWND& window : windows_) {
+      window = win::CreateWindowExA(0, "static", "owner", 0, 0, 0, 10, 10, nullptr);
+      ASSERT_NE(nullptr, window);
+    }
+  }
   void TearDown() override {
     win::faults::ClearFaults();
     win::CloseClipboard();
     ASSERT_NE(0, win::OpenClipboard(nullptr));
     win::EmptyClipboard();
     win::CloseClipboard();
+    for (win::HWND window : windows_) win::DestroyWindow(window);
   }
+  win::HWND Window(int number) const { return windows_[number - 1]; }
+
+ private:
+  win::HWND windows_[2] = {};
 };
 
 TEST_F(Clipboard, FormatsByNameWithoutRegardToCase) {
@@ -46,6 +57,11 @@ TEST_F(Clipboard, OneOwnerAtATime) {
   EXPECT_EQ(0, win::CloseClipboard());
   EXPECT_EQ(win::ERROR_CLIPBOARD_NOT_OPEN, win::GetLastError());
   EXPECT_NE(0, win::OpenClipboard(Window(2)));
+  EXPECT_NE(0, win::CloseClipboard());
+
+  int notAWindow = 0;
+  EXPECT_EQ(0, win::OpenClipboard(&notAWindow));
+  EXPECT_EQ(win::ERROR_INVALID_WINDOW_HANDLE, win::GetLastError());
 }
 
 TEST_F(Clipboard, PlacedBlocksBelongToTheClipboard) {

@@ -2,8 +2,10 @@
 // written data that is held and written out later arriving whole and in order.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +14,7 @@
 
 #include "platform/win/error.h"
 #include "platform/win/files.h"
+#include "test_common/temp_folder.h"
 
 namespace {
 
@@ -19,13 +22,7 @@ using namespace win;
 
 class FileIoTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/file_io_test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+  std::string Path(const std::string& name) const { return folder_.path() + "/" + name; }
   static std::string Contents(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
@@ -35,7 +32,7 @@ class FileIoTest : public ::testing::Test {
   static HANDLE Open(const std::string& path, DWORD access, DWORD disposition) {
     return CreateFileA(path.c_str(), access, FILE_SHARE_READ, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   }
-  std::string dir_;
+  test_common::TempFolder folder_{"file_io_test."};
 };
 
 // A text of `size` bytes that shows where a byte went missing or out of order.
@@ -102,7 +99,7 @@ TEST_F(FileIoTest, ReadsSeeEarlierWritesAndEndWithAnEmptyRead) {
 
 TEST_F(FileIoTest, AppendingWritesGoToTheEndAndFlushCommits) {
   const std::string file = Path("log.txt");
-  std::ofstream(file) << "start\n";
+  std::ofstream(file, std::ios::binary) << "start\n";
   HANDLE h = Open(file, GENERIC_READ | FILE_APPEND_DATA, OPEN_ALWAYS);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetFileSize(h, nullptr), 6u);
@@ -113,7 +110,9 @@ TEST_F(FileIoTest, AppendingWritesGoToTheEndAndFlushCommits) {
   ASSERT_TRUE(CloseHandle(h));
 }
 
-// A program that ends without closing its files loses none of what it wrote, as on the platform.
+#ifndef _WIN32
+// A program that ends without closing its files loses none of what it wrote, as on the platform (where the
+// system itself keeps this; the POSIX side holds written data and must write it out at the end).
 TEST_F(FileIoTest, WrittenDataReachesTheFileWhenTheProcessEndsWithoutClosingIt) {
   const std::string file = Path("unclosed.txt");
   const pid_t child = fork();
@@ -130,6 +129,7 @@ TEST_F(FileIoTest, WrittenDataReachesTheFileWhenTheProcessEndsWithoutClosingIt) 
   ASSERT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(Contents(file), "kept");
 }
+#endif
 
 TEST_F(FileIoTest, StaleHandlesAreRefused) {
   HANDLE h = Open(Path("gone.txt"), GENERIC_WRITE, CREATE_ALWAYS);

@@ -27,6 +27,9 @@ TEST(MessageBox, AnswerSourceSeesTheBoxAsUtf8) {
 }
 
 TEST(MessageBox, WithoutAnswerSourceTheDefaultButtonAnswers) {
+#ifdef _WIN32
+  GTEST_SKIP() << "on Windows a box without an answer source is the system's, shown to the user";
+#endif
   auto previous = win::SetMessageBoxAnswerSource(nullptr);
   struct Case {
     win::UINT type;

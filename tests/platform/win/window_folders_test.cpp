@@ -10,8 +10,9 @@
 namespace {
 
 TEST(Windows, ParentOwnerAndGeometry) {
-  win::HWND main = win::CreateWindowExA(0, "main", "Main", 0, 0, 0, 800, 600, nullptr);
-  win::HWND dialog = win::CreateWindowExA(0, "dialog", "Dialog", win::WS_POPUP, 10, 20, 300, 200, main);
+  // "static" is a class the system registers, so that Windows makes these windows too.
+  win::HWND main = win::CreateWindowExA(0, "static", "Main", 0, 0, 0, 800, 600, nullptr);
+  win::HWND dialog = win::CreateWindowExA(0, "static", "Dialog", win::WS_POPUP, 10, 20, 300, 200, main);
   win::HWND button = win::CreateWindowExA(0, "button", "OK", win::WS_CHILD, 5, 5, 50, 20, dialog);
   ASSERT_NE(nullptr, button);
   // GetParent answers the owner of a top-level window; GW_OWNER only ever the owner.
@@ -33,27 +34,40 @@ TEST(Windows, ParentOwnerAndGeometry) {
   EXPECT_EQ(0, win::IsWindow(dialog));
   EXPECT_EQ(0, win::IsWindow(button));
   EXPECT_EQ(0, win::GetWindowRect(dialog, &rect));
-  EXPECT_EQ(nullptr, win::CreateWindowExA(0, "x", "x", 0, 0, 0, 1, 1, dialog));
+  EXPECT_EQ(nullptr, win::CreateWindowExA(0, "static", "x", 0, 0, 0, 1, 1, dialog));
 }
 
+#ifdef _WIN32
+// Windows takes the folder from TMP (then TEMP, then the user's profile).
+constexpr char kTempVariable[] = "TMP";
+int setenv(const char* name, const char* value, int) { return _putenv_s(name, value); }
+int unsetenv(const char* name) { return _putenv_s(name, ""); }
+#else
+constexpr char kTempVariable[] = "TMPDIR";
+#endif
+
 TEST(Folders, TempPathFromTheEnvironmentWithTrailingSeparator) {
-  const char* saved = getenv("TMPDIR");
+  const char* saved = getenv(kTempVariable);
   const std::string restore = saved != nullptr ? saved : "";
   struct Case {
     const char* tmpdir;
     std::string expected;
+#ifdef _WIN32
+  } cases[] = {{"C:\\Temp\\x", "C:\\Temp\\x\\"}, {"C:\\Temp\\", "C:\\Temp\\"}};
+#else
   } cases[] = {{"/var/tmp", "/var/tmp/"}, {"/var/tmp/", "/var/tmp/"}, {"", "/tmp/"}};
+#endif
   for (const Case& c : cases) {
-    setenv("TMPDIR", c.tmpdir, 1);
+    setenv(kTempVariable, c.tmpdir, 1);
     char buffer[64];
     EXPECT_EQ(c.expected.size(), win::GetTempPathA(sizeof buffer, buffer));
     EXPECT_EQ(c.expected, std::string(buffer));
     EXPECT_EQ(c.expected.size() + 1, win::GetTempPathA(static_cast<win::DWORD>(c.expected.size()), buffer));
   }
   if (saved != nullptr) {
-    setenv("TMPDIR", restore.c_str(), 1);
+    setenv(kTempVariable, restore.c_str(), 1);
   } else {
-    unsetenv("TMPDIR");
+    unsetenv(kTempVariable);
   }
 }
 

@@ -42,7 +42,8 @@ inline constexpr const char* ACRX_ENTRY_POINT_NAME = "acrxEntryPoint";
 // Loads an application: finds the file (without regard to letter case, '\\' or '/' between folders), loads
 // it, finds its entry point and sends kInitAppMsg. Returns RTNORM (> 0) when the application answered kRetOK
 // or was already loaded (then nothing is sent again); RTERROR otherwise, with the library closed again and
-// win::GetLastError() set: ERROR_MOD_NOT_FOUND (missing or not a library), ERROR_PROC_NOT_FOUND (no entry
+// win::GetLastError() set: ERROR_MOD_NOT_FOUND (missing or not a library), ERROR_BAD_EXE_FORMAT (a cut-off or
+// damaged library, or one for another machine), ERROR_PROC_NOT_FOUND (no entry
 // point), ERROR_DLL_INIT_FAILED (the application refused the initialisation).
 int acedArxLoad(const wchar_t* application);
 

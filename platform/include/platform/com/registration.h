@@ -16,7 +16,8 @@ HRESULT RegisterProgID(LPCOLESTR progId, REFCLSID clsid);
 void UnregisterProgID(LPCOLESTR progId);
 
 // Makes `object` the running object of the class (held AddRef'ed until revoked; a later registration of the
-// same class replaces it for GetActiveObject). *cookie names the registration. `flags` is kept for the
+// same class replaces it for GetActiveObject and gives MK_S_MONIKERALREADYREGISTERED, a success, where the first
+// gives S_OK). *cookie names the registration. `flags` is kept for the
 // signature's sake; every registration is strong.
 HRESULT RegisterActiveObject(IUnknown* object, REFCLSID clsid, DWORD flags, DWORD* cookie);
 // Ends a registration and releases the object. E_INVALIDARG for an unknown cookie.

@@ -24,6 +24,8 @@ using LPCOLESTR = const OLECHAR*;
 // Success has the top bit clear; failure has it set. S_FALSE is success that means "already so".
 inline constexpr HRESULT S_OK = 0;
 inline constexpr HRESULT S_FALSE = 1;
+// RegisterActiveObject: the object is registered, and an object of that class already was.
+inline constexpr HRESULT MK_S_MONIKERALREADYREGISTERED = 0x000401E7;
 inline constexpr HRESULT E_NOTIMPL = static_cast<HRESULT>(0x80004001u);
 inline constexpr HRESULT E_NOINTERFACE = static_cast<HRESULT>(0x80004002u);
 inline constexpr HRESULT E_POINTER = static_cast<HRESULT>(0x80004003u);

@@ -13,8 +13,9 @@ namespace win {
 // 0xC000..0xFFFF. Returns 0 with ERROR_INVALID_PARAMETER for a null or empty name, or when no number is left.
 UINT RegisterClipboardFormatA(const char* formatName);
 
-// Opens the clipboard for owner. Fails (0) while it is open for another owner; succeeds again for the owner
-// that has it open.
+// Opens the clipboard for owner (a window, or null). Fails (0) while it is open for another owner
+// (ERROR_ACCESS_DENIED) and for an owner that is no window (ERROR_INVALID_WINDOW_HANDLE); succeeds again for
+// the owner that has it open.
 BOOL OpenClipboard(HWND owner);
 
 // Frees every block on the clipboard; the opener becomes its owner. 0 with ERROR_CLIPBOARD_NOT_OPEN when the

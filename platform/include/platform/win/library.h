@@ -6,13 +6,16 @@
 namespace win {
 
 inline constexpr DWORD ERROR_PROC_NOT_FOUND = 127;
+inline constexpr DWORD ERROR_BAD_EXE_FORMAT = 193;
 inline constexpr DWORD ERROR_DLL_INIT_FAILED = 1114;
 
 // Loads the library at path (an ANSI text, found as files.h says) and returns its module handle, the same handle
 // GetModuleHandleA gives for it. Each successful call counts once; the library stays loaded until
 // FreeLibrary was called as often. Symbols of the library are kept to itself (they do not resolve other
 // modules' references). Returns null with the last error set: ERROR_MOD_NOT_FOUND when the file is missing
-// or is not a loadable library (or one it needs is missing), ERROR_INVALID_PARAMETER for a null or empty path.
+// or is not a loadable library (or one it needs is missing), ERROR_BAD_EXE_FORMAT when the file is not a
+// library of this machine or is cut short or damaged (checked before the system loader maps any of it),
+// ERROR_INVALID_PARAMETER for a null or empty path.
 HMODULE LoadLibraryA(const char* path);
 
 // Frees one load of a library loaded with LoadLibraryA. FALSE with ERROR_INVALID_HANDLE for a handle that

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "drawing_runtime.h"
+#include "xml/document_limits.h"
 
 namespace cadhost {
 
@@ -121,8 +122,9 @@ class Loader {
     for (const TiXmlElement* e = root->FirstChildElement("Section"); e; e = e->NextSiblingElement("Section")) {
       const TiXmlElement* content = e->FirstChildElement();
       if (content == nullptr) continue;
+      // Kept without indentation: see SaveDrawing.
       TiXmlPrinter printer;
-      printer.SetIndent("  ");
+      printer.SetStreamPrinting();
       content->Accept(&printer);
       sections[Attribute(e, "name")] = printer.Str();
     }
@@ -167,6 +169,10 @@ class Loader {
         const std::string text = g->GetText() ? g->GetText() : "";
         if ((group.code >= 1000 && group.code <= 1003) || group.code == 1005) {
           group.text = Widen(text);
+          // A 1001 group starts the data of another application, which must be registered as the XData
+          // element's own: the drawing is saved with it as an XData element of its own.
+          if (group.code == 1001 && !database_.isAppRegistered(group.text.c_str()))
+            Fail(g, "application not registered: " + text);
         } else if (group.code >= 1010 && group.code <= 1013) {
           std::istringstream stream(text);
           stream.imbue(std::locale::classic());
@@ -318,11 +324,18 @@ void SaveEntity(TiXmlElement& block, const acad::AcDbDatabase& database, const a
 }
 
 bool ReadWholeFile(const std::string& path, std::string& text, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) {
     error = "cannot open " + path + ": " + std::strerror(errno);
     return false;
   }
+  // Told by its size before it is read.
+  const std::string tooLarge = xml::DocumentSizeProblem(static_cast<unsigned long long>(in.tellg()));
+  if (!tooLarge.empty()) {
+    error = path + ": " + tooLarge;
+    return false;
+  }
+  in.seekg(0);
   std::ostringstream buffer;
   buffer << in.rdbuf();
   if (in.bad()) {
@@ -343,6 +356,11 @@ std::wstring FileName(const std::string& path) {
 bool OpenDrawing(const std::string& path, std::string& error) {
   std::string text;
   if (!ReadWholeFile(path, text, error)) return false;
+  const std::string problem = xml::DocumentShapeProblem(text, /*utf8=*/true);
+  if (!problem.empty()) {
+    error = path + ": " + problem;
+    return false;
+  }
   TiXmlDocument xml;
   xml.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
   if (xml.Error() || xml.RootElement() == nullptr) {
@@ -415,11 +433,19 @@ bool SaveDrawing(const std::string& requested, std::string& error) {
     root.InsertEndChild(block);
   }
 
-  // Sections: what each writer gives now, else what was read.
+  // Sections: what each writer gives now, else what was read. Each is written on a line of its own without
+  // indentation: an application's content may be nested deep, and indenting it would add two blanks per level
+  // to every line, growing a deep section by the square of its depth.
+  std::string sectionLines;
   std::map<std::string, std::string> sections = document->sections();
   for (const auto& [name, writer] : TheRuntime().sectionWriters) sections[name] = writer();
   for (const auto& [name, text] : sections) {
     if (text.empty()) continue;
+    const std::string problem = xml::DocumentShapeProblem(text, /*utf8=*/true);
+    if (!problem.empty()) {
+      error = "the section " + name + " is refused: " + problem;
+      return false;
+    }
     TiXmlDocument part;
     part.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
     if (part.Error() || part.RootElement() == nullptr) {
@@ -429,17 +455,34 @@ bool SaveDrawing(const std::string& requested, std::string& error) {
     TiXmlElement section("Section");
     section.SetAttribute("name", name);
     section.InsertEndChild(*part.RootElement());
-    root.InsertEndChild(section);
+    TiXmlPrinter compact;
+    compact.SetStreamPrinting();
+    section.Accept(&compact);
+    sectionLines += "  " + compact.Str() + "\n";
   }
   xml.InsertEndChild(root);
 
   TiXmlPrinter printer;
   printer.SetIndent("  ");
   xml.Accept(&printer);
+  std::string text = printer.Str();
+  // The root always has children (Settings at least), so its end tag stands on a line of its own.
+  const std::string rootEnd = "</Drawing>\n";
+  if (text.size() < rootEnd.size() || text.compare(text.size() - rootEnd.size(), rootEnd.size(), rootEnd) != 0) {
+    error = "the drawing's text does not end with its root";
+    return false;
+  }
+  text.insert(text.size() - rootEnd.size(), sectionLines);
+  // A drawing this program could not open again is not written: the old file stays.
+  const std::string unreadable = xml::DocumentShapeProblem(text, /*utf8=*/true);
+  if (!unreadable.empty()) {
+    error = "the drawing could not be opened again: " + unreadable;
+    return false;
+  }
   const std::string temporary = path + ".saving";
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << printer.Str();
+    out << text;
     out.flush();
     if (!out) {
       error = "cannot write " + temporary + ": " + std::strerror(errno);

@@ -21,6 +21,10 @@ struct DuctRequest {
   std::string problem;        // what is wrong with the query, for the page; empty when nothing
 };
 
+// The query as the server has parsed it (every key with each of its values, in order): the first value of
+// each key.
+PageQuery PageQueryOf(const std::multimap<std::string, std::string>& params);
+
 // Checks action, vxsid and the duct parameters.
 DuctRequest ReadDuctRequest(const PageQuery& query);
 

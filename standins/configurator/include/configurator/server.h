@@ -1,5 +1,5 @@
 // The configurator's HTTP server on 127.0.0.1: the page, the choice, the export, the database files,
-// a large generated file, and the loopback-only control routes that switch faults.
+// a large generated file, and the control routes that switch faults (loopback clients with the token only).
 #pragma once
 
 #include <memory>
@@ -21,6 +21,8 @@ class ConfiguratorServer {
 
   void AddGlobalFault(const Fault& fault);
   void SetRequestLog(bool on);
+  // The token every control route asks for in the header X-Control-Token; without one they refuse every request.
+  void SetControlToken(const std::string& token);
 
   // Binds 127.0.0.1:`port` (0: a free port). Returns the port, or -1 when binding failed.
   int Bind(int port);

@@ -16,6 +16,9 @@ std::string JsonString(const std::string& utf8);
 std::string Utf8ToWindows1252(const std::string& utf8);
 // Replaces bytes that are not valid UTF-8 by '?', so that odd query texts can be shown safely.
 std::string SanitiseUtf8(const std::string& bytes);
+// A text for a terminal: bytes that are not valid UTF-8 become '?', control characters (C0, DEL and C1, which
+// a terminal would obey) become "\xHH" escapes, and so does the backslash itself.
+std::string PrintableForLog(const std::string& bytes);
 // A positive, finite decimal such as "315" or "150.5"; nothing else (no sign, no exponent, no blanks).
 std::optional<double> ParsePositiveDecimal(const std::string& text);
 // Number with at most `decimals` decimals, trailing zeros removed ("12.5", "300").

@@ -10,8 +10,9 @@
  * Failures never end the process. The text of the last failure of the calling thread is kept for
  * qblasterror; while the warning mode is on (the default) it is also written to standard error.
  *
- * Texts (paths, class symbols, keys) are narrow, NUL-terminated byte strings; paths are passed to the
- * file system as they are (UTF-8 here), keys and symbols are stored as their bytes.
+ * Texts (paths, class symbols, keys) are narrow, NUL-terminated byte strings. Paths are Windows paths in the
+ * ANSI code page (Windows-1252), either separator, letter case ignored; keys and symbols are stored as their
+ * bytes. Files are untrusted: anything but this library's exact format is refused (docs/qbase.md).
  *
  * All calls may be made from any thread; calls are serialised inside the library.
  */

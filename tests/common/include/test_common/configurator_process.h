@@ -12,13 +12,16 @@ namespace test_common {
 class ConfiguratorProcess {
  public:
   // Starts build/bin/configurator --port 0 --quiet with extraArguments and waits (at most 30 s) for the line
-  // that names its port. On failure port() is 0 and error() says why.
+  // that names its port. On failure port() is 0 and error() says why. Its control routes are posted with
+  // ConfiguratorControl (test_common/http_client.h).
   explicit ConfiguratorProcess(const std::vector<std::string>& extraArguments = {});
   ~ConfiguratorProcess();  // as Stop
   ConfiguratorProcess(const ConfiguratorProcess&) = delete;
   ConfiguratorProcess& operator=(const ConfiguratorProcess&) = delete;
 
   int port() const { return port_; }
+  // The token its control routes ask for (header X-Control-Token), as it printed it at start.
+  const std::string& token() const { return token_; }
   const std::string& error() const { return error_; }
   // "http://127.0.0.1:PORT"
   std::string Base() const;
@@ -30,6 +33,7 @@ class ConfiguratorProcess {
  private:
   std::unique_ptr<ChildProcess> process_;
   int port_ = 0;
+  std::string token_;
   int exitStatus_ = -1;
   std::string error_;
 };

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "test_common/configurator_process.h"
 
 namespace test_common {
 
@@ -13,6 +16,9 @@ struct HttpResult {
 
 HttpResult HttpGet(const std::string& url);
 // form is x-www-form-urlencoded; accept, when given, is sent as the Accept header.
-HttpResult HttpPost(const std::string& url, const std::string& form, const std::string& accept = "");
+HttpResult HttpPost(const std::string& url, const std::string& form, const std::string& accept = "",
+                    const std::vector<std::string>& headers = {});
+// A control route of the configurator ("fault", "clear", "reset", "choose") with a form, and its token.
+HttpResult ConfiguratorControl(const ConfiguratorProcess& server, const std::string& route, const std::string& form);
 
 }  // namespace test_common

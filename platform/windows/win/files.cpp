@@ -1,0 +1,77 @@
+// Files and folders on Win32: the system's calls. The port's rules (read-only files, share mode 0, failures
+// of written data reported at the latest by CloseHandle) are the system's own here.
+#include "platform/win/files.h"
+
+#include <cstring>
+
+#include "win32.h"
+
+namespace win {
+namespace {
+
+void CopyFindData(const ::WIN32_FIND_DATAA& native, WIN32_FIND_DATAA* data) {
+  data->dwFileAttributes = native.dwFileAttributes;
+  data->nFileSizeHigh = native.nFileSizeHigh;
+  data->nFileSizeLow = native.nFileSizeLow;
+  static_assert(sizeof data->cFileName == sizeof native.cFileName, "file names of MAX_PATH bytes");
+  std::memcpy(data->cFileName, native.cFileName, sizeof data->cFileName);
+}
+
+}  // namespace
+
+HANDLE CreateFileA(const char* path, DWORD access, DWORD share, void* security, DWORD disposition,
+                   DWORD attributes, HANDLE templateFile) {
+  return ::CreateFileA(path, access, share, static_cast<::LPSECURITY_ATTRIBUTES>(security), disposition, attributes,
+                       templateFile);
+}
+
+BOOL WriteFile(HANDLE file, const void* data, DWORD size, DWORD* written, void* overlapped) {
+  ::DWORD count = 0;
+  const BOOL ok = ::WriteFile(file, data, size, &count, static_cast<::LPOVERLAPPED>(overlapped));
+  if (written != nullptr) *written = count;
+  return ok;
+}
+
+BOOL ReadFile(HANDLE file, void* buffer, DWORD size, DWORD* read, void* overlapped) {
+  ::DWORD count = 0;
+  const BOOL ok = ::ReadFile(file, buffer, size, &count, static_cast<::LPOVERLAPPED>(overlapped));
+  if (read != nullptr) *read = count;
+  return ok;
+}
+
+DWORD GetFileSize(HANDLE file, DWORD* high) {
+  ::DWORD nativeHigh = 0;
+  const DWORD low = ::GetFileSize(file, &nativeHigh);
+  if (high != nullptr) *high = nativeHigh;
+  return low;
+}
+
+BOOL FlushFileBuffers(HANDLE file) { return ::FlushFileBuffers(file); }
+
+BOOL CloseHandle(HANDLE handle) { return ::CloseHandle(handle); }
+
+DWORD GetFileAttributesA(const char* path) { return ::GetFileAttributesA(path); }
+
+BOOL SetFileAttributesA(const char* path, DWORD attributes) { return ::SetFileAttributesA(path, attributes); }
+
+BOOL DeleteFileA(const char* path) { return ::DeleteFileA(path); }
+
+BOOL RemoveDirectoryA(const char* path) { return ::RemoveDirectoryA(path); }
+
+HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* data) {
+  ::WIN32_FIND_DATAA native{};
+  const HANDLE find = ::FindFirstFileA(pattern, &native);
+  if (find != INVALID_HANDLE_VALUE && data != nullptr) CopyFindData(native, data);
+  return find;
+}
+
+BOOL FindNextFileA(HANDLE find, WIN32_FIND_DATAA* data) {
+  ::WIN32_FIND_DATAA native{};
+  const BOOL ok = ::FindNextFileA(find, &native);
+  if (ok && data != nullptr) CopyFindData(native, data);
+  return ok;
+}
+
+BOOL FindClose(HANDLE find) { return ::FindClose(find); }
+
+}  // namespace win

@@ -1,0 +1,113 @@
+// The Internet port against a scripted loopback server: the same tests for the POSIX and the Win32 side.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "inet_fetch.h"
+#include "platform/inet.h"
+#include "script_server.h"
+
+namespace {
+
+using namespace inet;
+using inet_test::BlobPattern;
+using inet_test::Fetch;
+using inet_test::ReadAll;
+using inet_test::Response;
+using inet_test::ScriptServer;
+
+class InetLoopback : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    for (const char* name : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY", "BRONDEL_INET_RECEIVE_TIMEOUT_MS"})
+      inet_test::SetVariable(name, nullptr);
+  }
+};
+
+TEST_F(InetLoopback, ReadsNeverExceedTheBufferAndDeliverEveryByteInOrder) {
+  ScriptServer server([](const std::string& target) {
+    return Response(200, BlobPattern(static_cast<std::size_t>(std::stoul(target.substr(target.find('=') + 1)))));
+  });
+  struct Case {
+    std::size_t bytes;
+    DWORD buffer;
+  };
+  for (const Case& c : {Case{0, 1024}, Case{1024, 1024}, Case{100003, 1000}, Case{1, 1}}) {
+    SCOPED_TRACE("bytes=" + std::to_string(c.bytes) + " buffer=" + std::to_string(c.buffer));
+    ReadAll r = Fetch(server.Base() + "/blob?bytes=" + std::to_string(c.bytes), c.buffer);
+    ASSERT_TRUE(r.opened);
+    EXPECT_TRUE(r.lastReadOk);
+    EXPECT_LE(r.largestRead, c.buffer);
+    EXPECT_EQ(r.bytes, BlobPattern(c.bytes));
+  }
+}
+
+TEST_F(InetLoopback, ErrorStatusesAreContent) {
+  ScriptServer server([](const std::string&) { return Response(500, "Internal Server Error"); });
+  ReadAll r = Fetch(server.Base() + "/export.xml", 1024);
+  ASSERT_TRUE(r.opened);
+  EXPECT_TRUE(r.lastReadOk);
+  EXPECT_EQ(r.bytes, "Internal Server Error");
+}
+
+TEST_F(InetLoopback, BodyShorterThanAnnouncedFailsAfterHandingOutWhatArrived) {
+  ScriptServer server([](const std::string&) { return Response(200, BlobPattern(500), 1000); });
+  ReadAll r = Fetch(server.Base() + "/cut", 128);
+  ASSERT_TRUE(r.opened);
+  EXPECT_FALSE(r.lastReadOk);
+  EXPECT_EQ(r.bytes, BlobPattern(500));
+}
+
+TEST_F(InetLoopback, RedirectsAreFollowedOnlyToAllowedSchemes) {
+  ScriptServer server([](const std::string& target) {
+    if (target == "/to-blob") return std::string("HTTP/1.1 302 Found\r\nLocation: /blob\r\nContent-Length: 0\r\n\r\n");
+    if (target == "/to-file")
+      return std::string("HTTP/1.1 302 Found\r\nLocation: file:///etc/hostname\r\nContent-Length: 0\r\n\r\n");
+    return Response(200, BlobPattern(5000));
+  });
+  ReadAll followed = Fetch(server.Base() + "/to-blob", 1024);
+  ASSERT_TRUE(followed.opened);
+  EXPECT_EQ(followed.bytes, BlobPattern(5000));
+  ReadAll toFile = Fetch(server.Base() + "/to-file", 1024);
+  EXPECT_TRUE(!toFile.opened || toFile.bytes.empty()) << "a redirect to a file never reads the file";
+}
+
+TEST_F(InetLoopback, OnlyHttpHttpsAndFtpAddressesOpen) {
+  for (const char* url : {"file:///etc/hostname", "gopher://127.0.0.1:1/", "dict://127.0.0.1:1/x",
+                          "telnet://127.0.0.1:1", "ldap://127.0.0.1:1/", "not an address", ""}) {
+    SCOPED_TRACE(url);
+    EXPECT_FALSE(Fetch(url, 1024).opened);
+  }
+}
+
+TEST_F(InetLoopback, UnreachableServerFailsToOpen) {
+  EXPECT_FALSE(Fetch("http://127.0.0.1:" + std::to_string(inet_test::ClosedPort()) + "/x", 1024).opened);
+}
+
+TEST(InetConnectedState, SwitchOverridesTheInterfaces) {
+  DWORD flags = 0;
+  inet_test::SetVariable("BRONDEL_INET_CONNECTED", "0");
+  EXPECT_FALSE(InternetGetConnectedState(&flags, 0));
+  EXPECT_EQ(flags, INTERNET_CONNECTION_OFFLINE);
+  inet_test::SetVariable("BRONDEL_INET_CONNECTED", "1");
+  EXPECT_TRUE(InternetGetConnectedState(&flags, 0));
+  EXPECT_EQ(flags, INTERNET_CONNECTION_LAN);
+  inet_test::SetVariable("BRONDEL_INET_CONNECTED", nullptr);
+}
+
+TEST(InetHandles, ForeignStaleAndWrongKindHandlesAreRefused) {
+  char buffer[16];
+  DWORD read = 7;
+  EXPECT_FALSE(InternetReadFile(nullptr, buffer, sizeof buffer, &read));
+  EXPECT_EQ(read, 0u);
+  HINTERNET session = InternetOpenA("http generic", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+  ASSERT_NE(session, nullptr);
+  EXPECT_FALSE(InternetReadFile(session, buffer, sizeof buffer, &read));  // a session is not a file
+  EXPECT_EQ(InternetOpenUrlA(buffer, "http://127.0.0.1/", nullptr, 0, 0, 0), nullptr);
+  EXPECT_TRUE(InternetCloseHandle(session));
+  EXPECT_FALSE(InternetCloseHandle(session));  // already closed
+  EXPECT_FALSE(InternetCloseHandle(nullptr));
+  EXPECT_EQ(InternetOpenA("x", 42, nullptr, nullptr, 0), nullptr);  // unknown access type
+}
+
+}  // namespace
