@@ -50,8 +50,10 @@ void BM_CApi(benchmark::State& state) {
     state.PauseTiming();
     const std::string databasePath = NewDatabase(folder, run++);
     state.ResumeTiming();
-    QBHANDLE dictionary = ddq_opendatabase(dictionaryPath.c_str(), 1, 0);
-    QBHANDLE database = qbopendatabase(dictionaryPath.c_str(), databasePath.c_str(), 0);
+    // The library takes ANSI paths; the scratch folder's name has accented letters.
+    QBHANDLE dictionary = ddq_opendatabase(qbase_test::Ansi(dictionaryPath).c_str(), 1, 0);
+    QBHANDLE database =
+        qbopendatabase(qbase_test::Ansi(dictionaryPath).c_str(), qbase_test::Ansi(databasePath).c_str(), 0);
     QBCLASSID silencer = 0;
     ddq_classsymboltoID(dictionary, "dSilencerType", &silencer);
     for (int i = 0; i < kRecords; ++i) {
