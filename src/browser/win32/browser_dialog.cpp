@@ -7,6 +7,19 @@
 namespace browser {
 namespace {
 
+// The modal dialog's own loop gives keys to the dialog manager only, which would move Tab between Export and
+// Cancel and swallow the editing keys of the page's fields; a hook on the thread's messages offers each key
+// meant for the browser to the page first, as an embedding container must.
+HWND keyboardHost = nullptr;
+
+LRESULT CALLBACK BrowserKeyHook(int code, WPARAM removal, LPARAM message) {
+  if (code == HC_ACTION && removal == PM_REMOVE && keyboardHost != nullptr) {
+    auto* key = reinterpret_cast<MSG*>(message);
+    if (TranslateBrowserKey(keyboardHost, key)) key->message = WM_NULL;
+  }
+  return CallNextHookEx(nullptr, code, removal, message);
+}
+
 constexpr wchar_t kDialogResourceName[] = L"BROWSER_DIALOG";
 
 // The page address follows the waiting page once that has loaded (a second navigation started at once would
@@ -64,6 +77,7 @@ BOOL OnInitDialog(HWND dialog, DialogState* state) {
   HWND host = GetDlgItem(dialog, IDC_BROWSER_HOST);
   SetFocus(host);
   if (EmbedBrowser(host)) {
+    keyboardHost = host;
     DisplayPage(host, state->pages->waitingPagePath);
     SetTimer(dialog, kPageAddressTimer, kPageAddressDelayMs, nullptr);
   }
@@ -100,6 +114,7 @@ INT_PTR CALLBACK BrowserDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
       return FALSE;
     case WM_DESTROY:
       // Closed before OLE is uninitialised, whichever way the dialog ended.
+      keyboardHost = nullptr;
       KillTimer(dialog, kPageAddressTimer);
       UnembedBrowser(GetDlgItem(dialog, IDC_BROWSER_HOST));
       return FALSE;
@@ -126,8 +141,12 @@ void UnregisterBrowserHostClass(HINSTANCE instance) { UnregisterClassW(kBrowserH
 INT_PTR RunBrowserDialog(HINSTANCE instance, const BrowserDialogPages& pages) {
   DialogState state;
   state.pages = &pages;
-  return DialogBoxParamW(instance, kDialogResourceName, nullptr, BrowserDialogProc,
-                         reinterpret_cast<LPARAM>(&state));
+  HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, BrowserKeyHook, nullptr, GetCurrentThreadId());
+  const INT_PTR result = DialogBoxParamW(instance, kDialogResourceName, nullptr, BrowserDialogProc,
+                                         reinterpret_cast<LPARAM>(&state));
+  if (hook != nullptr) UnhookWindowsHookEx(hook);
+  keyboardHost = nullptr;
+  return result;
 }
 
 }  // namespace browser

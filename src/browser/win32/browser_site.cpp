@@ -444,6 +444,21 @@ void UnembedBrowser(HWND host) {
   delete site;
 }
 
+bool TranslateBrowserKey(HWND host, MSG* message) {
+  if (message == nullptr || message->message < WM_KEYFIRST || message->message > WM_KEYLAST) return false;
+  if (message->hwnd != host && !IsChild(host, message->hwnd)) return false;
+  BrowserSite* site = SiteOf(host);
+  if (site == nullptr || site->browserObject == nullptr) return false;
+  IOleInPlaceActiveObject* active = nullptr;
+  if (FAILED(site->browserObject->QueryInterface(IID_IOleInPlaceActiveObject, reinterpret_cast<void**>(&active))) ||
+      active == nullptr) {
+    return false;
+  }
+  const bool used = active->TranslateAccelerator(message) == S_OK;
+  active->Release();
+  return used;
+}
+
 bool HasBrowser(HWND host) { return SiteOf(host) != nullptr; }
 
 }  // namespace browser

@@ -31,6 +31,11 @@ void ResizeBrowser(HWND host, int width, int height);
 // Closes the browser object without saving, releases it and clears host's user data.
 void UnembedBrowser(HWND host);
 
+// Offers a keyboard message meant for the browser (its window or one inside it) to the page first, so Tab,
+// the arrows and the editing keys work in the page's fields inside a dialog. True when the page used it: the
+// message is then not to be handled again.
+bool TranslateBrowserKey(HWND host, MSG* message);
+
 // Whether host holds a browser object.
 bool HasBrowser(HWND host);
 
