@@ -2,17 +2,18 @@
 // error of a bad library (193), and the host goes on.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 
+#include "loader_deployment.h"
 #include "test_common/cadhost_session.h"
 
 namespace {
 
 using test_common::CadhostSession;
 using test_common::TempFolder;
+using modules_test::Deployment;
+using modules_test::kDeploy;
 
-const std::string kDeploy = BRONDEL_DEPLOY_DIR;
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -56,21 +57,13 @@ TEST(DamagedLibrary, ArxLoadInAScriptIsRefusedAndTheSessionGoesOn) {
 }
 
 TEST(DamagedLibrary, CutDatabaseLibraryBesideTheLoaderIsReportedWithItsError) {
-  TempFolder root;
-  const std::string deploy = root.path() + "/Deploy";
-  test_common::MakeFolders(deploy);
-  for (const char* file : {"Brondel_Load_R22_x64.arx", "Brondel_R22_x64.arx", "Vivev640.dll"})
-    test_common::CopyFile(kDeploy + "/" + file, deploy + "/" + file);
+  Deployment d;
   const std::string qbase = test_common::ReadFile(kDeploy + "/Qbase640.dll");
-  std::string upper = deploy;
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string upper = d.UpperCaseFolder();
   for (const std::size_t length : {std::size_t{4096}, qbase.size() / 2}) {
     SCOPED_TRACE(length);
-    test_common::WriteFile(deploy + "/Qbase640.dll", qbase.substr(0, length));
-    const auto run = CadhostSession({"bronsil", "arx", "?"})
-                         .Load(deploy + "/Brondel_Load_R22_x64.arx")
-                         .Environment("PROGRAMDATA", root.path() + "/ProgramData")
-                         .Run(root);
+    test_common::WriteFile(d.deploy + "/Qbase640.dll", qbase.substr(0, length));
+    const auto run = d.LoaderSession({"bronsil", "arx", "?"}).Run(d.root);
     EXPECT_EQ(run.signal, 0) << run.output << run.errors;
     EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
     EXPECT_EQ(run.output.rfind("module: Qbase640.dll\n"

@@ -3,15 +3,16 @@
 
 #include <string>
 
+#include "loader_deployment.h"
 #include "test_common/cadhost_session.h"
 
 namespace {
 
 using test_common::CadhostSession;
 using test_common::TempFolder;
+using modules_test::Deployment;
+using modules_test::kDeploy;
 
-const std::string kDeploy = BRONDEL_DEPLOY_DIR;
-const std::string kMenuFolder = "/Brondel/Brondel Vexor plugin for AutoCAD";
 const std::string kStartupLine = "\nBrondel Vexor plugin successfully loaded.\n";
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -34,29 +35,6 @@ TEST(MainModule, RegistersOnLoadAndRemovesOnUnload) {
   EXPECT_TRUE(Has(run.output, "services\nCommand: \n")) << run.output;
 }
 
-// A deployment folder of the 2018 release: loader, plug-in, the two libraries; the menu where asked.
-struct Deployment {
-  TempFolder root;
-  std::string deploy;
-  std::string programData = root.path() + "/ProgramData";
-
-  // folderName: the deployment folder's name on the file system (UTF-8).
-  explicit Deployment(bool withGeometryLibrary = true, const std::string& folderName = "Deploy")
-      : deploy(root.path() + "/" + folderName) {
-    test_common::MakeFolders(deploy);
-    test_common::MakeFolders(programData);
-    for (const char* file : {"Brondel_Load_R22_x64.arx", "Brondel_R22_x64.arx", "Qbase640.dll", "Vivev640.dll"}) {
-      if (!withGeometryLibrary && std::string(file) == "Vivev640.dll") continue;
-      test_common::CopyFile(kDeploy + "/" + file, deploy + "/" + file);
-    }
-  }
-  void MenuBesideLoader() { test_common::CopyFile(kDeploy + "/BrondelVexo.cuix", deploy + "/BrondelVexo.cuix"); }
-  void MenuInProgramData() {
-    test_common::MakeFolders(programData + kMenuFolder);
-    test_common::CopyFile(kDeploy + "/BrondelVexo.cuix", programData + kMenuFolder + "/BrondelVexo.cuix");
-  }
-  std::string Loader() const { return deploy + "/Brondel_Load_R22_x64.arx"; }
-};
 
 const char* kLoaderLines =
     "module: Qbase640.dll\n"
@@ -69,9 +47,7 @@ TEST(Loader, LoadsLibrariesPluginAndTheMenuFromProgramDataFirst) {
   Deployment d;
   d.MenuInProgramData();
   d.MenuBesideLoader();
-  const auto run = CadhostSession({"arx", "menus", "bronsil", "arx", "?"})
-      .Load(d.Loader())
-      .Environment("PROGRAMDATA", d.programData)
+  const auto run = d.LoaderSession({"arx", "menus", "bronsil", "arx", "?"})
       .Run(d.root);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.output.rfind(std::string(kLoaderLines) + "Command: ", 0), 0u) << run.output;
@@ -90,8 +66,7 @@ TEST(Loader, MenuOnlyBesideTheLoaderOrNowhere) {
     SCOPED_TRACE(beside ? "beside the loader" : "nowhere");
     Deployment d;
     if (beside) d.MenuBesideLoader();
-    const auto run =
-        CadhostSession({"arx", "menus"}).Load(d.Loader()).Environment("PROGRAMDATA", d.programData).Run(d.root);
+    const auto run = d.LoaderSession({"arx", "menus"}).Run(d.root);
     EXPECT_EQ(run.output.rfind(std::string(kLoaderLines), 0), 0u) << "no menu message: " << run.output;
     const std::string listing = beside ? d.deploy + "\\BrondelVexo.cuix\n" : std::string();
     EXPECT_TRUE(Has(run.output, "menus\n" + listing + "Command: ")) << run.output;
@@ -108,11 +83,9 @@ TEST(Loader, ProgramDataNotSetFallsBackBesideTheLoader) {
 TEST(Loader, LoadedTwiceKeepsOneMenuAndUnloadingItKeepsTheCommand) {
   Deployment d;
   d.MenuInProgramData();
-  const auto run = CadhostSession({"arx", "unload", "Brondel_Load_R22_x64.arx", "bronsil", "arx", "load", d.Loader(),
-                                   "arx", "menus", "arx", "?"})
-      .Load(d.Loader())
-      .Environment("PROGRAMDATA", d.programData)
-      .Run(d.root);
+  const auto run = d.LoaderSession({"arx", "unload", "Brondel_Load_R22_x64.arx", "bronsil", "arx", "load",
+                                    d.Loader(), "arx", "menus", "arx", "?"})
+                       .Run(d.root);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_TRUE(Has(run.output, "Brondel_Load_R22_x64.arx successfully unloaded.\nCommand: bronsil\n"
                               "\nBrondel Vexor plugin: Can not start application, Vexor is not loaded.\nCommand: arx"))
@@ -135,9 +108,7 @@ TEST(Loader, LoadsEverythingFromAFolderWithAnAccentOrABlankInItsName) {
       d.programData = d.root.path() + "/Gemeinsame Dat\xC3\xA9n " + name;  // "Gemeinsame Datén ..."
       if (inProgramData) d.MenuInProgramData();
       else d.MenuBesideLoader();
-      const auto run = CadhostSession({"arx", "menus", "bronsil", "arx", "?"})
-                           .Load(d.Loader())
-                           .Environment("PROGRAMDATA", d.programData)
+      const auto run = d.LoaderSession({"arx", "menus", "bronsil", "arx", "?"})
                            .Run(d.root);
       EXPECT_EQ(run.exitCode, 0);
       EXPECT_EQ(run.output.rfind(std::string(kLoaderLines) + "Command: ", 0), 0u) << run.output;
@@ -154,7 +125,7 @@ TEST(Loader, LoadsEverythingFromAFolderWithAnAccentOrABlankInItsName) {
 // The ANSI code page cannot spell the folder's name: the loader is told so and loads nothing from elsewhere.
 TEST(Loader, FolderNameTheCodePageCannotHoldLoadsNothing) {
   Deployment d(/*withGeometryLibrary=*/true, "\xD0\x91\xD1\x8E\xD1\x80\xD0\xBE");  // Cyrillic "Бюро"
-  const auto run = CadhostSession({"bronsil"}).Load(d.Loader()).Environment("PROGRAMDATA", d.programData).Run(d.root);
+  const auto run = d.LoaderSession({"bronsil"}).Run(d.root);
   EXPECT_EQ(run.output.rfind("Error: Cannot get modulename: Brondel_Load_R22_x64.arx\n"
                              "Error: Cannot find module handle: Brondel_Load_R22_x64.arx\n"
                              "module: Qbase640.dll\n"
@@ -169,12 +140,9 @@ TEST(Loader, FolderNameTheCodePageCannotHoldLoadsNothing) {
 
 TEST(Loader, MissingGeometryLibraryStopsTheStartUp) {
   Deployment d(/*withGeometryLibrary=*/false);
-  const auto run = CadhostSession({"bronsil", "arx", "?"})
-      .Load(d.Loader())
-      .Environment("PROGRAMDATA", d.programData)
+  const auto run = d.LoaderSession({"bronsil", "arx", "?"})
       .Run(d.root);
-  std::string upper = d.deploy;
-  for (char& c : upper) c = static_cast<char>(::toupper(static_cast<unsigned char>(c)));
+  const std::string upper = d.UpperCaseFolder();
   EXPECT_EQ(run.output.rfind("module: Qbase640.dll\n"
                              "module: Vivev640.dll\n"
                              "Error: 126 - cannot load dll-module <" + upper + "\\VIVEV640.DLL>\n"
