@@ -80,7 +80,7 @@ cat > "$WORK/designer.sh" <<EOF
 #!/usr/bin/env bash
 win=""
 for _ in \$(seq 1 300); do
-  win=\$(xdotool search --name '^Brondel Vexor plugin' 2>/dev/null | head -n1 || true)
+  win=\$(xdotool search --onlyvisible --name '^Brondel Vexor plugin' 2>/dev/null | head -n1 || true)
   [ -n "\$win" ] && break
   sleep 0.2
 done

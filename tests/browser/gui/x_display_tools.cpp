@@ -13,8 +13,10 @@ namespace browser_test {
 std::optional<unsigned long> FindWindowByTitle(const std::string& title, std::chrono::seconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   do {
-    // xdotool matches a regular expression; anchor it so that only this title matches.
-    const std::optional<std::string> found = RunTool({"xdotool", "search", "--name", "^" + title + "$"});
+    // xdotool matches a regular expression; anchor it so that only this title matches. Only a window on the
+    // screen counts: the program titles its window before mapping it, and keys sent to an unmapped window fail.
+    const std::optional<std::string> found =
+        RunTool({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"});
     if (found && !found->empty()) return std::stoul(*found);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   } while (std::chrono::steady_clock::now() < deadline);

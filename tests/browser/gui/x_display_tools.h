@@ -12,7 +12,7 @@ struct WindowGeometry {
   int x = 0, y = 0, width = 0, height = 0;
 };
 
-// The first window whose title matches title exactly, waiting for it up to timeout.
+// The first window on the screen whose title matches title exactly, waiting for it up to timeout.
 std::optional<unsigned long> FindWindowByTitle(const std::string& title, std::chrono::seconds timeout);
 std::optional<WindowGeometry> GetWindowGeometry(unsigned long window);
 
