@@ -30,7 +30,8 @@ constexpr long kMaxLargeBytes = 1L << 30;
 
 bool ValidCount(const std::string& text, long max) {
   auto value = ParsePositiveDecimal(text);
-  return value && *value == static_cast<long>(*value) && *value <= max;
+  // Compared with the maximum first: a value beyond a long's range cannot be converted to test it is whole.
+  return value && *value <= static_cast<double>(max) && *value == static_cast<double>(static_cast<long>(*value));
 }
 
 }  // namespace

@@ -137,6 +137,11 @@ TEST_F(DrawingFileTest, BadFilesAreRefusedAndTheOpenDrawingStays) {
       // A 1001 group starts another application's data: it would be saved as an XData element of its own.
       {"unregistered_in_group", "<Drawing><RegApp name=\"BRON\"/><Block handle=\"2\" name=\"*Model_Space\"><Line handle=\"5\" start=\"0 0 0\" end=\"1 1 1\"><XData app=\"BRON\"><Group code=\"1001\">Note=x</Group></XData></Line></Block></Drawing>",
        "application not registered: Note=x"},
+      // Numbers beyond what a group holds are refused, never cut to fit (a cut code could pass as another).
+      {"group_code_beyond_short", "<Drawing><RegApp name=\"BRON\"/><Block handle=\"2\" name=\"*Model_Space\"><Line handle=\"5\" start=\"0 0 0\" end=\"1 1 1\"><XData app=\"BRON\"><Group code=\"66536\">x</Group></XData></Line></Block></Drawing>",
+       "not an extended-data group code: 66536"},
+      {"integer_beyond_group", "<Drawing><RegApp name=\"BRON\"/><Block handle=\"2\" name=\"*Model_Space\"><Line handle=\"5\" start=\"0 0 0\" end=\"1 1 1\"><XData app=\"BRON\"><Group code=\"1070\">1e30</Group></XData></Line></Block></Drawing>",
+       "the value does not fit the group: 1e30"},
   };
   for (const auto& c : cases) {
     const std::string path = folder.File(c.name);

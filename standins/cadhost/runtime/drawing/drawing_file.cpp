@@ -165,7 +165,10 @@ class Loader {
       groups.push_back(app);
       for (const TiXmlElement* g = x->FirstChildElement("Group"); g; g = g->NextSiblingElement("Group")) {
         acad::XDataGroup group;
-        group.code = static_cast<short>(ParseNumber(g, Attribute(g, "code"), "code"));
+        // Only extended-data codes are kept: a number beyond them, however large, is refused as such.
+        const double code = ParseNumber(g, Attribute(g, "code"), "code");
+        if (!(code >= 1000 && code < 1072)) Fail(g, "not an extended-data group code: " + Attribute(g, "code"));
+        group.code = static_cast<short>(code);
         const std::string text = g->GetText() ? g->GetText() : "";
         if ((group.code >= 1000 && group.code <= 1003) || group.code == 1005) {
           group.text = Widen(text);
@@ -180,7 +183,11 @@ class Loader {
         } else if (group.code >= 1040 && group.code <= 1042) {
           group.real = ParseNumber(g, text, "value");
         } else if (group.code == 1070 || group.code == 1071) {
-          group.integer = static_cast<long>(ParseNumber(g, text, "value"));
+          // 1070 holds a 16-bit integer, 1071 a 32-bit one: a value beyond that is refused, never cut.
+          const double value = ParseNumber(g, text, "value");
+          const double limit = group.code == 1070 ? 32768.0 : 2147483648.0;
+          if (!(value > -limit - 1 && value < limit)) Fail(g, "the value does not fit the group: " + text);
+          group.integer = static_cast<long>(value);
         } else {
           Fail(g, "not an extended-data group code: " + Attribute(g, "code"));
         }
