@@ -89,19 +89,6 @@ std::optional<DialogBaseUnits> BaseUnitsOfClient(int width, int height) {
   return std::nullopt;
 }
 
-// The dialog's X window once it is on screen: Wine names it when the dialog sets its title, before it is shown,
-// and keys sent to a window not yet shown are refused.
-std::optional<unsigned long> FindShownWindow(const std::string& title, std::chrono::seconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  do {
-    const std::optional<std::string> found =
-        RunTool({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"});
-    if (found && !found->empty()) return std::stoul(*found);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  } while (std::chrono::steady_clock::now() < deadline);
-  return std::nullopt;
-}
-
 class Win32BrowserGuiTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { wine_ = new WineSession(BRONDEL_WINDOWS_BUILD_DIR); }
@@ -154,7 +141,7 @@ WineSession* Win32BrowserGuiTest::wine_ = nullptr;
 TEST_F(Win32BrowserGuiTest, DialogHostsTheControlWhichNavigatesToTheConfigurator) {
   const std::string title = "Brondel Vexor plugin 2019.6.1 dialog";
   StartWithTitle(title);
-  const std::optional<unsigned long> window = FindShownWindow(title, 60s);
+  const std::optional<unsigned long> window = FindWindowByTitle(title, 60s);
   ASSERT_TRUE(window) << "no window titled " << title;
   EXPECT_TRUE(server_.WaitForRequest("/configurator", 30s, {{"vxsid", "s1"}, {"diameter", "315"}}))
       << "requests seen: " << server_.Seen();
@@ -208,7 +195,7 @@ TEST_F(Win32BrowserGuiTest, KeysAndTheCloseBoxEndTheDialog) {
     SCOPED_TRACE(c.name);
     const std::string title = std::string("Brondel keys ") + c.name;
     StartWithTitle(title);
-    const std::optional<unsigned long> window = FindShownWindow(title, 60s);
+    const std::optional<unsigned long> window = FindWindowByTitle(title, 60s);
     ASSERT_TRUE(window);
     ASSERT_TRUE(server_.WaitForRequest("/configurator", 30s)) << server_.Seen();
     if (c.key != nullptr) {
@@ -232,7 +219,7 @@ TEST_F(Win32BrowserGuiTest, ButtonsAfterAResize) {
     SCOPED_TRACE(c.name);
     const std::string title = std::string("Brondel resized ") + c.name;
     StartWithTitle(title);
-    const std::optional<unsigned long> window = FindShownWindow(title, 60s);
+    const std::optional<unsigned long> window = FindWindowByTitle(title, 60s);
     ASSERT_TRUE(window);
     const Inspection before = Inspect(title);
     const auto [clientWidth, clientHeight] = ParsePair(before, "client");
@@ -290,7 +277,7 @@ TEST_F(Win32BrowserGuiTest, Titles) {
     SCOPED_TRACE(c.commandLine);
     Start(c.commandLine);
     ASSERT_EQ(Inspect(c.title)["title"], c.title);
-    const std::optional<unsigned long> window = FindShownWindow(c.title, 30s);
+    const std::optional<unsigned long> window = FindWindowByTitle(c.title, 30s);
     ASSERT_TRUE(window);
     ASSERT_TRUE(PressKey(*window, "Escape"));
     EXPECT_EQ(ExitCode(), 0);
