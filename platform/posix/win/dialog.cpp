@@ -152,7 +152,7 @@ HWND MakeDialog(HINSTANCE instance, const char* templateName, HWND owner, DLGPRO
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
-  HWND dialog = CreateWindowExA(resource->exStyle, "#32770", resource->caption, resource->style & ~WS_VISIBLE,
+  HWND dialog = CreateWindowExA(resource->exStyle | WS_EX_CONTROLPARENT, "#32770", resource->caption, resource->style & ~WS_VISIBLE,
                                 PixelsX(resource->x), PixelsY(resource->y), PixelsX(resource->cx),
                                 PixelsY(resource->cy), owner);
   if (dialog == nullptr) return nullptr;
@@ -393,6 +393,8 @@ DialogView ViewDialog(HWND dialog) {
   view.owner = entry->owner;
   view.templateName = entry->templateName;
   view.caption = Convert(entry->text, CP_ACP, CP_UTF8);
+  view.smallIcon = entry->icons[ICON_SMALL];
+  view.bigIcon = entry->icons[ICON_BIG];
   for (const auto& child : Table().windows) {
     if (child.second.parent != dialog) continue;
     DialogItemView item;

@@ -144,6 +144,8 @@
   X(win, WS_CLIPSIBLINGS) \
   X(win, WS_DISABLED) \
   X(win, WS_EX_APPWINDOW) \
+  X(win, WS_EX_CONTROLPARENT) \
+  X(win, WM_SETFONT) \
   X(win, WS_EX_TOOLWINDOW) \
   X(win, WS_GROUP) \
   X(win, WS_MAXIMIZEBOX) \

@@ -2,6 +2,7 @@
 // data, icons and the owner's state, driven through the dialog input source.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "platform/win/dialog.h"
 #include "platform/win/dialog_input.h"
 #include "platform/win/error.h"
+#include "platform/win/faults.h"
 #include "platform/win/module.h"
 #include "platform/win/window_state.h"
 
@@ -72,7 +74,7 @@ class DialogTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(win::RegisterModuleResources(&kResources));
     instance = win::GetModuleHandleA(nullptr);
-    owner = win::CreateWindowExA(0, "owner", "owner", 0, 0, 0, 800, 600, nullptr);
+    owner = win::CreateWindowExA(0, "static", "owner", 0, 0, 0, 800, 600, nullptr);
     win::SetFocus(owner);
     Procedure::messages.clear();
     Procedure::okTexts.clear();
@@ -114,6 +116,8 @@ TEST_F(DialogTest, TheUsersKeysReachTheProcedureAsTheDialogManagerSendsThem) {
       {"Enter with the focus on OK, field empty: refused", {{K::kEnter, 0, ""}, {K::kEscape, 0, ""}}, 2, {""}},
       {"Enter after typing goes to the default button", {{K::kSetText, 1102, "abcdef"}, {K::kEnter, 0, ""}}, 1,
        {"abc"}},
+      {"typed text is UTF-8, the item holds it in the code page",
+       {{K::kSetText, 1102, "B\xC3\xBCro"}, {K::kEnter, 0, ""}}, 1, {"B\xFCr"}},
       {"press 1", {{K::kSetText, 1102, "x"}, {K::kPress, 1, ""}}, 1, {"x"}},
       {"Escape", {{K::kEscape, 0, ""}}, 2, {}},
       {"press 2", {{K::kPress, 2, ""}}, 2, {}},
@@ -141,11 +145,22 @@ TEST_F(DialogTest, TheDialogStartsAsTheTemplateSaysAndTheProcedureGetsItsParamet
   EXPECT_EQ(owner, view.owner);
   ASSERT_EQ(4u, view.items.size());
   const int ids[] = {1, 2, 1102, -1};
-  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(ids[i], view.items[i].id);
+  const char* classes[] = {"button", "button", "edit", "static"};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(ids[i], view.items[i].id);
+    EXPECT_EQ(classes[i], view.items[i].windowClass);
+    EXPECT_NE(0u, view.items[i].style & win::WS_CHILD);
+  }
+  EXPECT_EQ(win::ES_AUTOHSCROLL, view.items[2].style & win::ES_AUTOHSCROLL);
+  EXPECT_FALSE(view.items[1].isDefault);
   EXPECT_TRUE(view.items[0].isDefault);
   EXPECT_TRUE(view.items[0].hasFocus) << "a TRUE WM_INITDIALOG focuses the first tab stop";
   EXPECT_EQ("Label", view.items[3].text);
-  EXPECT_EQ(win::WM_INITDIALOG, Procedure::messages.front());
+  // Windows sends WM_SETFONT first to a template with a font; the POSIX side draws nothing and sends none.
+  const auto first = std::find_if(Procedure::messages.begin(), Procedure::messages.end(),
+                                  [](win::UINT message) { return message != win::WM_SETFONT; });
+  ASSERT_NE(Procedure::messages.end(), first);
+  EXPECT_EQ(win::WM_INITDIALOG, *first);
   EXPECT_FALSE(win::IsWindow(view.dialog)) << "the dialog is destroyed when it ends";
 }
 
@@ -153,8 +168,13 @@ TEST_F(DialogTest, AnUnhandledCloseBecomesCancel) {
   Procedure::handleClose = false;
   Answer({{DialogInput::Kind::kClose, 0, ""}});
   EXPECT_EQ(2, Run());
-  const std::vector<win::UINT> tail(Procedure::messages.end() - 3, Procedure::messages.end());
-  EXPECT_EQ((std::vector<win::UINT>{win::WM_SYSCOMMAND, win::WM_CLOSE, win::WM_COMMAND}), tail);
+  // The dialog's other messages (activation, painting, destruction on Windows) are left out.
+  std::vector<win::UINT> closing;
+  for (win::UINT message : Procedure::messages) {
+    if (message == win::WM_SYSCOMMAND || message == win::WM_CLOSE || message == win::WM_COMMAND)
+      closing.push_back(message);
+  }
+  EXPECT_EQ((std::vector<win::UINT>{win::WM_SYSCOMMAND, win::WM_CLOSE, win::WM_COMMAND}), closing);
 }
 
 TEST_F(DialogTest, FailuresGiveMinusOne) {
@@ -162,6 +182,17 @@ TEST_F(DialogTest, FailuresGiveMinusOne) {
   EXPECT_EQ(win::ERROR_RESOURCE_NAME_NOT_FOUND, win::GetLastError());
   EXPECT_EQ(-1, win::DialogBoxParamA(instance, "TEST_DIALOG", reinterpret_cast<win::HWND>(0x1), &Procedure::Run, 0));
   EXPECT_EQ(-1, win::DialogBoxParamA(reinterpret_cast<win::HINSTANCE>(0x1), "TEST_DIALOG", owner, &Procedure::Run, 0));
+  // The fault switches fail the next call only.
+  win::faults::FailCall(win::faults::Call::DialogBoxParamA, 1);
+  win::faults::FailCall(win::faults::Call::CreateDialogParamA, 1);
+  EXPECT_EQ(-1, win::DialogBoxParamA(instance, "TEST_DIALOG", owner, &Procedure::Run, 0));
+  EXPECT_EQ(win::ERROR_NOT_ENOUGH_MEMORY, win::GetLastError());
+  EXPECT_EQ(nullptr, win::CreateDialogParamA(instance, "TEST_DIALOG", owner, &Procedure::Run, 0));
+  EXPECT_EQ(win::ERROR_NOT_ENOUGH_MEMORY, win::GetLastError());
+  win::HWND made = win::CreateDialogParamA(instance, "TEST_DIALOG", owner, &Procedure::Run, 0);
+  EXPECT_NE(nullptr, made);
+  win::DestroyWindow(made);
+  win::faults::ClearFaults();
   // A dialog whose input ends while it is still open fails instead of waiting for ever.
   Answer({{DialogInput::Kind::kEnter, 0, ""}});
   EXPECT_EQ(-1, Run());
@@ -192,7 +223,8 @@ TEST_F(DialogTest, ModelessPopupsAndTheirWindowData) {
   EXPECT_EQ(9, win::GetWindowLongPtrA(popup, win::GWLP_USERDATA));
   const win::LONG_PTR ex = win::GetWindowLongPtrA(popup, win::GWL_EXSTYLE);
   win::SetWindowLongPtrA(popup, win::GWL_EXSTYLE, (ex | win::WS_EX_TOOLWINDOW) & ~win::LONG_PTR{win::WS_EX_APPWINDOW});
-  EXPECT_EQ(win::LONG_PTR{win::WS_EX_TOOLWINDOW}, win::GetWindowLongPtrA(popup, win::GWL_EXSTYLE));
+  EXPECT_EQ(win::LONG_PTR{win::WS_EX_TOOLWINDOW | win::WS_EX_CONTROLPARENT},
+            win::GetWindowLongPtrA(popup, win::GWL_EXSTYLE)) << "a dialog is a control parent";
   EXPECT_EQ(0, win::GetWindowLongPtrA(popup, 12345));
   EXPECT_EQ(win::ERROR_INVALID_INDEX, win::GetLastError());
   EXPECT_TRUE(win::ShowWindow(popup, win::SW_HIDE));
@@ -215,6 +247,9 @@ TEST_F(DialogTest, IconsComeFromTheModuleAndStayOnTheWindow) {
   EXPECT_EQ(0, win::SendMessageA(dialog, win::WM_SETICON, win::ICON_SMALL, reinterpret_cast<win::LPARAM>(icon)));
   EXPECT_EQ(reinterpret_cast<win::LRESULT>(icon), win::SendMessageA(dialog, win::WM_GETICON, win::ICON_SMALL, 0));
   EXPECT_EQ(0, win::SendMessageA(dialog, win::WM_GETICON, win::ICON_BIG, 0));
+  const win::DialogView view = win::ViewDialog(dialog);
+  EXPECT_EQ(icon, view.smallIcon);
+  EXPECT_EQ(nullptr, view.bigIcon);
   win::DestroyWindow(dialog);
 }
 
@@ -227,7 +262,8 @@ TEST_F(DialogTest, PostedMessagesWaitInTheQueueUntilTaken) {
   EXPECT_TRUE(win::PeekMessageA(&message, nullptr, win::WM_USER, win::WM_USER + 10, win::PM_REMOVE));
   EXPECT_EQ(win::WM_USER + 5, message.message);
   EXPECT_EQ(2, message.lParam);
-  EXPECT_FALSE(win::PeekMessageA(&message, nullptr, 0, 0, win::PM_REMOVE));
+  // Within the range: Windows keeps its own messages (painting, activation) in the same queue.
+  EXPECT_FALSE(win::PeekMessageA(&message, nullptr, win::WM_USER, win::WM_USER + 10, win::PM_REMOVE));
   Procedure::messages.clear();
   win::DispatchMessageA(&message);
   EXPECT_EQ(std::vector<win::UINT>{win::WM_USER + 5}, Procedure::messages);

@@ -44,6 +44,7 @@ inline constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;  // the same bit as WS_TABST
 
 inline constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080;
 inline constexpr DWORD WS_EX_APPWINDOW = 0x00040000;
+inline constexpr DWORD WS_EX_CONTROLPARENT = 0x00010000;  // every dialog has it: Tab walks into its children
 
 inline constexpr DWORD DS_FIXEDSYS = 0x0008;
 inline constexpr DWORD DS_SETFONT = 0x0040;
@@ -63,6 +64,7 @@ inline constexpr UINT WM_SETTEXT = 0x000C;
 inline constexpr UINT WM_GETTEXT = 0x000D;
 inline constexpr UINT WM_GETTEXTLENGTH = 0x000E;
 inline constexpr UINT WM_CLOSE = 0x0010;
+inline constexpr UINT WM_SETFONT = 0x0030;
 inline constexpr UINT WM_SETICON = 0x0080;
 inline constexpr UINT WM_GETICON = 0x007F;
 inline constexpr UINT WM_INITDIALOG = 0x0110;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/dialog.h"
 #include "platform/win/types.h"
 
 namespace win {
@@ -27,6 +28,8 @@ struct DialogView {
   HWND owner = nullptr;
   std::string templateName;  // the name, or "#" and the number
   std::string caption;
+  HICON smallIcon = nullptr;  // WM_GETICON ICON_SMALL and ICON_BIG: the icons the window shows
+  HICON bigIcon = nullptr;
   std::vector<DialogItemView> items;
 };
 

@@ -1,0 +1,169 @@
+// Resource tables of loaded modules on Win32, found again by module handle, and the icons they list.
+//
+// An icon of the table is the module's own icon resource of that number when the module was built with one
+// (the product browser's .rc), loaded at the table's size; otherwise an icon of the table's size is made, so a
+// module that carries its icons only in the table (as it does on POSIX) still gives a real icon that windows can
+// show and WM_GETICON hands back. Either way one table entry gives one handle, until the table is forgotten.
+#include <cctype>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/win/dialog.h"
+#include "platform/win/error.h"
+#include "dialog_resources.h"
+#include "win32.h"
+
+namespace win {
+namespace {
+
+struct ResourceRegistry {
+  std::mutex mutex;
+  std::map<::HMODULE, const ModuleResources*> modules;
+  std::map<const IconResource*, ::HICON> icons;
+  std::map<::HICON, const IconResource*> iconResources;
+};
+
+ResourceRegistry& Registry() {
+  static ResourceRegistry* registry = new ResourceRegistry;
+  return *registry;
+}
+
+bool IsNumber(const char* name) { return reinterpret_cast<std::uintptr_t>(name) < 0x10000; }
+
+// A resource name as given: a text, or a number (MAKEINTRESOURCEA; "#123" means the number too).
+bool NameMatches(const char* wanted, const char* name, WORD id) {
+  if (IsNumber(wanted)) return name == nullptr && id == static_cast<WORD>(reinterpret_cast<std::uintptr_t>(wanted));
+  if (wanted[0] == '#') return name == nullptr && std::to_string(id) == wanted + 1;
+  if (name == nullptr) return false;
+  for (std::size_t i = 0;; ++i) {
+    const char a = static_cast<char>(std::toupper(static_cast<unsigned char>(wanted[i])));
+    const char b = static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
+    if (a != b) return false;
+    if (a == '\0') return true;
+  }
+}
+
+const ModuleResources* ResourcesOfLocked(HINSTANCE instance) {
+  const auto found = Registry().modules.find(static_cast<::HMODULE>(instance));
+  return found == Registry().modules.end() ? nullptr : found->second;
+}
+
+// An opaque square of the table's size: what a module without icon resources shows.
+::HICON MakeIcon(int width, int height) {
+  const int w = width > 0 ? width : ::GetSystemMetrics(SM_CXICON);
+  const int h = height > 0 ? height : ::GetSystemMetrics(SM_CYICON);
+  const std::size_t rowBytes = static_cast<std::size_t>((w + 15) / 16 * 2);
+  const std::vector<BYTE> andMask(rowBytes * static_cast<std::size_t>(h), 0x00);
+  std::vector<BYTE> xorMask(rowBytes * static_cast<std::size_t>(h), 0x00);
+  // A frame, so the made icon is seen as one on a screenshot.
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      if (x == 0 || y == 0 || x == w - 1 || y == h - 1)
+        xorMask[static_cast<std::size_t>(y) * rowBytes + static_cast<std::size_t>(x / 8)] |=
+            static_cast<BYTE>(0x80 >> (x % 8));
+    }
+  }
+  return ::CreateIcon(nullptr, w, h, 1, 1, andMask.data(), xorMask.data());
+}
+
+::HICON IconFor(::HMODULE module, const IconResource& icon) {
+  const char* name = MAKEINTRESOURCEA(icon.id);
+  if (::FindResourceA(module, name, MAKEINTRESOURCEA(14) /* RT_GROUP_ICON */) != nullptr) {
+    ::HANDLE loaded = ::LoadImageA(module, name, IMAGE_ICON, icon.width, icon.height, LR_DEFAULTCOLOR);
+    if (loaded != nullptr) return static_cast<::HICON>(loaded);
+  }
+  return MakeIcon(icon.width, icon.height);
+}
+
+}  // namespace
+
+namespace detail {
+
+const DialogResource* FindDialogResource(HINSTANCE instance, const char* name) {
+  std::lock_guard<std::mutex> guard(Registry().mutex);
+  const ModuleResources* resources = ResourcesOfLocked(instance);
+  if (resources == nullptr) {
+    ::SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+  }
+  if (name != nullptr) {
+    for (std::size_t i = 0; i < resources->dialogCount; ++i) {
+      const DialogResource& dialog = resources->dialogs[i];
+      if (NameMatches(name, dialog.name, dialog.id)) return &dialog;
+    }
+  }
+  ::SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+  return nullptr;
+}
+
+std::string TemplateNameText(const DialogResource& resource) {
+  return resource.name != nullptr ? resource.name : "#" + std::to_string(resource.id);
+}
+
+}  // namespace detail
+
+BOOL RegisterModuleResources(const ModuleResources* resources) {
+  ::HMODULE module = nullptr;
+  if (resources == nullptr ||
+      !::GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            reinterpret_cast<const char*>(resources), &module)) {
+    ::SetLastError(ERROR_MOD_NOT_FOUND);
+    return FALSE;
+  }
+  std::lock_guard<std::mutex> guard(Registry().mutex);
+  Registry().modules[module] = resources;
+  return TRUE;
+}
+
+void UnregisterModuleResources(const ModuleResources* resources) {
+  std::lock_guard<std::mutex> guard(Registry().mutex);
+  ResourceRegistry& registry = Registry();
+  for (auto entry = registry.modules.begin(); entry != registry.modules.end();) {
+    if (entry->second != resources) {
+      ++entry;
+      continue;
+    }
+    for (std::size_t i = 0; i < resources->iconCount; ++i) {
+      const auto icon = registry.icons.find(&resources->icons[i]);
+      if (icon == registry.icons.end()) continue;
+      registry.iconResources.erase(icon->second);
+      ::DestroyIcon(icon->second);
+      registry.icons.erase(icon);
+    }
+    entry = registry.modules.erase(entry);
+  }
+}
+
+HICON LoadIconA(HINSTANCE instance, const char* name) {
+  std::lock_guard<std::mutex> guard(Registry().mutex);
+  const ModuleResources* resources = ResourcesOfLocked(instance);
+  if (resources == nullptr) {
+    ::SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+  }
+  for (std::size_t i = 0; name != nullptr && i < resources->iconCount; ++i) {
+    const IconResource& icon = resources->icons[i];
+    if (!NameMatches(name, nullptr, icon.id)) continue;
+    const auto known = Registry().icons.find(&icon);
+    if (known != Registry().icons.end()) return known->second;
+    ::HICON made = IconFor(static_cast<::HMODULE>(instance), icon);
+    if (made == nullptr) return nullptr;  // the system's error stands
+    Registry().icons[&icon] = made;
+    Registry().iconResources[made] = &icon;
+    return made;
+  }
+  ::SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+  return nullptr;
+}
+
+const IconResource* IconResourceOf(HICON icon) {
+  if (icon == nullptr) return nullptr;
+  std::lock_guard<std::mutex> guard(Registry().mutex);
+  const auto found = Registry().iconResources.find(static_cast<::HICON>(icon));
+  return found == Registry().iconResources.end() ? nullptr : found->second;
+}
+
+}  // namespace win
