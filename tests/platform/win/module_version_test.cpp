@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <fstream>
 #include <string>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include "platform/win/error.h"
 #include "platform/win/module.h"
@@ -35,29 +40,61 @@ std::string ProductVersion(const std::string& file) {
          "." + std::to_string(info->dwProductVersionLS >> 16) + "." + std::to_string(info->dwProductVersionLS & 0xFFFF);
 }
 
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+#ifdef _WIN32
+// Windows names a module without an extension as a DLL: the program is found by its name with ".exe".
+constexpr const char* kProgramName = "PLATFORM_WIN_TEST.EXE";
+// The platform library is linked into the program on Windows; a system library stands in for a loaded one.
+constexpr const char* kLibraryName = "KeRnEl32.DLL";
+constexpr const char* kLibraryFile = "\\kernel32.dll";
+// A module of this platform without a version block: a DLL built for the tests.
+constexpr const char* kNoVersionModule = LIBRARY_SAMPLE;
+// Neither has a resource section.
+constexpr win::DWORD kNotAModuleError = win::ERROR_RESOURCE_DATA_NOT_FOUND;
+constexpr win::DWORD kNoVersionError = win::ERROR_RESOURCE_DATA_NOT_FOUND;
+#else
+constexpr const char* kNoVersionModule = "/bin/sh";
+constexpr win::DWORD kNotAModuleError = win::ERROR_BAD_FORMAT;
+constexpr win::DWORD kNoVersionError = win::ERROR_RESOURCE_TYPE_NOT_FOUND;
+constexpr const char* kProgramName = "PLATFORM_WIN_TEST";
+constexpr const char* kLibraryName = "LibBrondel_Platform.SO";
+constexpr const char* kLibraryFile = "/libbrondel_platform.so";
+#endif
+
 TEST(Modules, ExecutableIsTheNullModule) {
+#ifdef _WIN32
+  EXPECT_EQ("platform_win_test.exe", Lower(ModulePath(nullptr)).substr(ModulePath(nullptr).find_last_of("\\/") + 1));
+  // Without an extension the name means a DLL.
+  EXPECT_EQ(nullptr, win::GetModuleHandleA("PLATFORM_WIN_TEST"));
+#else
   char self[PATH_MAX];
   const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
   ASSERT_GT(length, 0);
   EXPECT_EQ(std::string(self, static_cast<std::size_t>(length)), ModulePath(nullptr));
-  EXPECT_EQ(win::GetModuleHandleA(nullptr), win::GetModuleHandleA("PLATFORM_WIN_TEST"));
+#endif
+  EXPECT_EQ(win::GetModuleHandleA(nullptr), win::GetModuleHandleA(kProgramName));
 }
 
 TEST(Modules, FoundByFileNameOrPathWithoutRegardToCase) {
-  const win::HMODULE library = win::GetModuleHandleA("LibBrondel_Platform.SO");
+  const win::HMODULE library = win::GetModuleHandleA(kLibraryName);
   ASSERT_NE(nullptr, library);
   const std::string path = ModulePath(library);
-  EXPECT_NE(std::string::npos, path.find("/libbrondel_platform.so")) << path;
+  EXPECT_NE(std::string::npos, Lower(path).find(kLibraryFile)) << path;
   EXPECT_EQ(library, win::GetModuleHandleA(path.c_str()));
   std::string folderUpper = path;
-  const std::size_t slash = folderUpper.rfind('/');
+  const std::size_t slash = folderUpper.find_last_of("\\/");
   for (std::size_t i = slash; i < folderUpper.size(); ++i) {
     folderUpper[i] = static_cast<char>(toupper(static_cast<unsigned char>(folderUpper[i])));
   }
   EXPECT_EQ(library, win::GetModuleHandleA(folderUpper.c_str()));
 
   win::SetLastError(0);
-  EXPECT_EQ(nullptr, win::GetModuleHandleA("no_such_module.so"));
+  EXPECT_EQ(nullptr, win::GetModuleHandleA("no_such_module.dll"));
   EXPECT_EQ(win::ERROR_MOD_NOT_FOUND, win::GetLastError());
 }
 
@@ -74,7 +111,9 @@ TEST(Modules, FileNameIsCutToTheBuffer) {
 
 TEST(Versions, ReadBackFromOurModules) {
   EXPECT_EQ("7.0.12.3", ProductVersion(ModulePath(nullptr)));
+#ifndef _WIN32  // a shared library of its own only on POSIX
   EXPECT_EQ(BRONDEL_PROJECT_VERSION, ProductVersion(ModulePath(win::GetModuleHandleA("libbrondel_platform.so"))));
+#endif
 }
 
 TEST(Versions, FilesWithoutAVersionBlock) {
@@ -84,9 +123,9 @@ TEST(Versions, FilesWithoutAVersionBlock) {
     std::string file;
     win::DWORD error;
   } cases[] = {
-      {text, win::ERROR_BAD_FORMAT},
+      {text, kNotAModuleError},
       {std::string(BRONDEL_BINARY_DIR) + "/tests/no_such_file", win::ERROR_FILE_NOT_FOUND},
-      {"/bin/sh", win::ERROR_RESOURCE_TYPE_NOT_FOUND},
+      {kNoVersionModule, kNoVersionError},
   };
   for (const Case& c : cases) {
     win::DWORD handle = 0;

@@ -28,7 +28,8 @@ inline constexpr DWORD VS_FFI_SIGNATURE = 0xFEEF04BD;
 
 // Size of the version information of a file, for GetFileVersionInfoA. *handle, when given, is set to 0.
 // Returns 0 with ERROR_FILE_NOT_FOUND (no such file), ERROR_BAD_FORMAT (not a module) or
-// ERROR_RESOURCE_TYPE_NOT_FOUND (a module without a version block).
+// ERROR_RESOURCE_TYPE_NOT_FOUND (a module without a version block). Windows answers a file without a resource
+// section, a module or not, with ERROR_RESOURCE_DATA_NOT_FOUND instead.
 DWORD GetFileVersionInfoSizeA(const char* fileName, DWORD* handle);
 
 // Copies the version information of a file into data (size bytes, at least what GetFileVersionInfoSizeA said).
