@@ -1,10 +1,9 @@
 // The files and shell pieces of the win port on a real temporary folder.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -14,9 +13,21 @@
 #include "platform/win.h"
 #include "test_common/temp_folder.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 using namespace win;
+
+// Windows gives a file it has just made the archive attribute (changed since the last backup); POSIX has no
+// such mark. The attributes compared leave it out.
+DWORD WithoutArchive(DWORD attributes) {
+  constexpr DWORD kArchive = 0x20;
+  return (attributes & ~kArchive) != 0 ? attributes & ~kArchive : FILE_ATTRIBUTE_NORMAL;
+}
 
 class WinFilesTest : public ::testing::Test {
  protected:
@@ -55,14 +66,17 @@ TEST_F(WinFilesTest, CreateFailsForMissingFoldersFoldersAndUnwritableFolders) {
             INVALID_HANDLE_VALUE);
   EXPECT_EQ(CreateFileA(dir_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr),
             INVALID_HANDLE_VALUE);
+#ifndef _WIN32  // the folder's mode bits; Windows has access lists instead
   if (geteuid() != 0) {  // root writes anywhere
     ASSERT_EQ(mkdir(Path("locked").c_str(), 0555), 0);
     EXPECT_EQ(CreateFileA(Path("locked/f").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr),
               INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
   }
+#endif
 }
 
+#ifndef _WIN32  // a full device (/dev/full) and links made by anybody are POSIX's
 // Written data may reach the device only later, as with the platform's cache; the failure then comes from the
 // next call that writes it out, and the handle stays failed.
 TEST_F(WinFilesTest, WriteOnAFullDeviceReportsDiskFullAtTheLatestOnClosing) {
@@ -95,10 +109,13 @@ TEST_F(WinFilesTest, WriteOnAFullDeviceReportsDiskFullAtTheLatestOnClosing) {
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
 }
 
+#endif
+
 TEST_F(WinFilesTest, ReadOnlyFileIsRefusedUntilMadeWritable) {
   Write(Path("ro.txt"), "x");
   ASSERT_TRUE(SetFileAttributesA(Path("ro.txt").c_str(), FILE_ATTRIBUTE_READONLY));
-  EXPECT_EQ(GetFileAttributesA(Path("ro.txt").c_str()), FILE_ATTRIBUTE_READONLY);
+  // Wine reports the archive mark on every file, also after it was cleared here.
+  EXPECT_EQ(WithoutArchive(GetFileAttributesA(Path("ro.txt").c_str())), FILE_ATTRIBUTE_READONLY);
   EXPECT_FALSE(DeleteFileA(Path("ro.txt").c_str()));
   EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
   ASSERT_TRUE(SetFileAttributesA(Path("ro.txt").c_str(), FILE_ATTRIBUTE_NORMAL));
@@ -106,6 +123,7 @@ TEST_F(WinFilesTest, ReadOnlyFileIsRefusedUntilMadeWritable) {
   EXPECT_EQ(GetFileAttributesA(Path("ro.txt").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
+#ifndef _WIN32
 TEST_F(WinFilesTest, LinksAreRemovedThemselvesAndTheirTargetsKept) {
   ASSERT_EQ(mkdir(Path("target").c_str(), 0755), 0);
   Write(Path("target/keep.txt"), "keep");
@@ -124,13 +142,20 @@ TEST_F(WinFilesTest, LinksAreRemovedThemselvesAndTheirTargetsKept) {
   EXPECT_FALSE(RemoveDirectoryA(Path("target").c_str()));
   EXPECT_EQ(GetLastError(), ERROR_DIR_NOT_EMPTY);
 }
+#endif
 
 TEST_F(WinFilesTest, FindListsEntriesWithTheirAttributes) {
-  ASSERT_EQ(mkdir(Path("sub").c_str(), 0755), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(Path("sub")));
   Write(Path("a.txt"), "12345");
   Write(Path("ro.dat"), "");
+#ifdef _WIN32  // no links: making one needs a privilege on Windows
+  ASSERT_TRUE(SetFileAttributesA(Path("ro.dat").c_str(), FILE_ATTRIBUTE_READONLY));
+  const std::set<std::string> expected{".", "..", "sub", "a.txt", "ro.dat"};
+#else
   ASSERT_EQ(chmod(Path("ro.dat").c_str(), 0444), 0);
   ASSERT_EQ(symlink("/", Path("root").c_str()), 0);
+  const std::set<std::string> expected{".", "..", "sub", "a.txt", "ro.dat", "root"};
+#endif
 
   WIN32_FIND_DATAA data;
   HANDLE find = FindFirstFileA((dir_ + "\\*").c_str(), &data);
@@ -143,11 +168,11 @@ TEST_F(WinFilesTest, FindListsEntriesWithTheirAttributes) {
       EXPECT_EQ(data.dwFileAttributes, FILE_ATTRIBUTE_DIRECTORY);
     }
     if (name == "a.txt") {
-      EXPECT_EQ(data.dwFileAttributes, FILE_ATTRIBUTE_NORMAL);
+      EXPECT_EQ(WithoutArchive(data.dwFileAttributes), FILE_ATTRIBUTE_NORMAL);
       EXPECT_EQ(data.nFileSizeLow, 5u);
     }
     if (name == "ro.dat") {
-      EXPECT_EQ(data.dwFileAttributes, FILE_ATTRIBUTE_READONLY);
+      EXPECT_EQ(WithoutArchive(data.dwFileAttributes), FILE_ATTRIBUTE_READONLY);
     }
     if (name == "root") {
       EXPECT_EQ(data.dwFileAttributes, FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY);
@@ -155,7 +180,7 @@ TEST_F(WinFilesTest, FindListsEntriesWithTheirAttributes) {
   } while (FindNextFileA(find, &data));
   EXPECT_EQ(GetLastError(), ERROR_NO_MORE_FILES);
   EXPECT_TRUE(FindClose(find));
-  EXPECT_EQ(seen, (std::set<std::string>{".", "..", "sub", "a.txt", "ro.dat", "root"}));
+  EXPECT_EQ(seen, expected);
 
   HANDLE only = FindFirstFileA((dir_ + "\\*.TXT").c_str(), &data);
   ASSERT_NE(only, INVALID_HANDLE_VALUE);
@@ -169,6 +194,7 @@ TEST_F(WinFilesTest, FindListsEntriesWithTheirAttributes) {
   EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
 }
 
+#ifndef _WIN32  // the port's own opener; on Windows the system's shell opens the address
 // The opener gets the address as its one argument, exactly, and is not waited for.
 TEST_F(WinFilesTest, ShellExecuteStartsTheOpenerWithTheAddressAsOneArgument) {
   const std::string script = Path("opener.sh"), out = Path("opener.out");
@@ -192,5 +218,6 @@ TEST_F(WinFilesTest, ShellExecuteStartsTheOpenerWithTheAddressAsOneArgument) {
   EXPECT_LE(reinterpret_cast<std::intptr_t>(ShellExecuteA(nullptr, "open", "http://x/", "", nullptr, SW_RESTORE)), 32);
   unsetenv("BRONDEL_URL_OPENER");
 }
+#endif
 
 }  // namespace
