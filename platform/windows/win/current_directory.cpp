@@ -1,6 +1,9 @@
-// The current folder on Win32.
+// The current folder on Win32, its name handed out only when the ANSI code page holds it exactly.
 #include "platform/win/current_directory.h"
 
+#include <string>
+
+#include "ansi_names.h"
 #include "win32.h"
 
 namespace win {
@@ -13,6 +16,19 @@ BOOL SetCurrentDirectoryA(const char* path) {
   return ::SetCurrentDirectoryA(path);
 }
 
-DWORD GetCurrentDirectoryA(DWORD size, char* buffer) { return ::GetCurrentDirectoryA(size, buffer); }
+DWORD GetCurrentDirectoryA(DWORD size, char* buffer) {
+  const DWORD needed = ::GetCurrentDirectoryW(0, nullptr);
+  if (needed == 0) return 0;
+  std::wstring wide(needed, L'\0');
+  const DWORD length = ::GetCurrentDirectoryW(needed, &wide[0]);
+  if (length == 0 || length >= needed) return 0;
+  wide.resize(length);
+  std::string ansi;
+  if (!detail::ExactAnsiName(wide, &ansi)) {
+    ::SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+    return 0;
+  }
+  return detail::CopyNameOut(ansi, buffer, size);
+}
 
 }  // namespace win

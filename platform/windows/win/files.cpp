@@ -2,19 +2,25 @@
 // of written data reported at the latest by CloseHandle) are the system's own here.
 #include "platform/win/files.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
+#include "ansi_names.h"
 #include "win32.h"
 
 namespace win {
 namespace {
 
-void CopyFindData(const ::WIN32_FIND_DATAA& native, WIN32_FIND_DATAA* data) {
+// Names are listed wide and written with '?' for what the ANSI code page lacks, never with a look-alike that
+// could name another file.
+void CopyFindData(const ::WIN32_FIND_DATAW& native, WIN32_FIND_DATAA* data) {
   data->dwFileAttributes = native.dwFileAttributes;
   data->nFileSizeHigh = native.nFileSizeHigh;
   data->nFileSizeLow = native.nFileSizeLow;
-  static_assert(sizeof data->cFileName == sizeof native.cFileName, "file names of MAX_PATH bytes");
-  std::memcpy(data->cFileName, native.cFileName, sizeof data->cFileName);
+  const std::string name = detail::ListedAnsiName(native.cFileName);
+  std::memset(data->cFileName, 0, sizeof data->cFileName);
+  std::memcpy(data->cFileName, name.c_str(), std::min(name.size(), sizeof data->cFileName - 1));
 }
 
 }  // namespace
@@ -59,15 +65,19 @@ BOOL DeleteFileA(const char* path) { return ::DeleteFileA(path); }
 BOOL RemoveDirectoryA(const char* path) { return ::RemoveDirectoryA(path); }
 
 HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* data) {
-  ::WIN32_FIND_DATAA native{};
-  const HANDLE find = ::FindFirstFileA(pattern, &native);
+  if (pattern == nullptr) {
+    ::SetLastError(ERROR_INVALID_PARAMETER);
+    return INVALID_HANDLE_VALUE;
+  }
+  ::WIN32_FIND_DATAW native{};
+  const HANDLE find = ::FindFirstFileW(detail::WideFromAnsiName(pattern).c_str(), &native);
   if (find != INVALID_HANDLE_VALUE && data != nullptr) CopyFindData(native, data);
   return find;
 }
 
 BOOL FindNextFileA(HANDLE find, WIN32_FIND_DATAA* data) {
-  ::WIN32_FIND_DATAA native{};
-  const BOOL ok = ::FindNextFileA(find, &native);
+  ::WIN32_FIND_DATAW native{};
+  const BOOL ok = ::FindNextFileW(find, &native);
   if (ok && data != nullptr) CopyFindData(native, data);
   return ok;
 }

@@ -3,15 +3,18 @@
 // name the code page cannot hold never spelt as another file's name.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
 
+#ifdef _WIN32
+#include "wide_calls.h"
+#else
 #include "platform/posix/library_loading.h"
 #include "platform/posix/posix_path.h"
+#endif
 #include "platform/win/current_directory.h"
 #include "platform/win/environment.h"
 #include "platform/win/error.h"
@@ -19,34 +22,61 @@
 #include "platform/win/folders.h"
 #include "platform/win/library.h"
 #include "platform/win/module.h"
+#include "test_common/temp_folder.h"
 
 namespace {
 
 using namespace win;
+namespace fs = std::filesystem;
+
+#ifdef _WIN32
+constexpr const char* kSeparator = "\\";
+#else
+constexpr const char* kSeparator = "/";
+#endif
+
+// A path given in UTF-8, as the file system names it.
+fs::path OnDisk(const std::string& utf8) { return fs::u8path(utf8); }
+
+// Sets (or, with null, removes) an environment variable to a UTF-8 value, as the process's outside sees it.
+void SetUtf8Variable(const char* name, const char* utf8) {
+#ifdef _WIN32
+  wide_calls::SetVariable(name, utf8);
+#else
+  if (utf8 == nullptr) {
+    unsetenv(name);
+  } else {
+    setenv(name, utf8, 1);
+  }
+#endif
+}
+
+// Windows marks a file it has just made for archiving (and Wine marks every file); POSIX has no such mark.
+DWORD WithoutArchive(DWORD attributes) {
+  constexpr DWORD kArchive = 0x20;
+  return (attributes & ~kArchive) != 0 ? attributes & ~kArchive : FILE_ATTRIBUTE_NORMAL;
+}
 
 // "Büro Ä€" on the file system (UTF-8) and in the ANSI code page.
 const std::string kUtf8Folder = "B\xC3\xBCro \xC3\x84\xE2\x82\xAC";
 const std::string kAnsiFolder = "B\xFCro \xC4\x80";
 // "Бюро": no character of it is in the ANSI code page.
 const std::string kForeignFolder = "\xD0\x91\xD1\x8E\xD1\x80\xD0\xBE";
+// "Ābc": the code page lacks "Ā", for which Windows' conversion would put the look-alike "A" (another name).
+const std::string kLookAlikeFolder = "\xC4\x80" "bc";
 
 class AnsiPathsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/ansi_paths_test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    std::filesystem::create_directory(dir_ + "/" + kUtf8Folder);
-    std::filesystem::create_directory(dir_ + "/" + kForeignFolder);
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    cwd_ = cwd;
+    ASSERT_TRUE(fs::create_directory(OnDisk(dir_ + "/" + kUtf8Folder)));
+    ASSERT_TRUE(fs::create_directory(OnDisk(dir_ + "/" + kForeignFolder)));
+    ASSERT_TRUE(fs::create_directory(OnDisk(dir_ + "/" + kLookAlikeFolder)));
+    cwd_ = fs::current_path();
   }
-  void TearDown() override {
-    ASSERT_EQ(chdir(cwd_.c_str()), 0);
-    std::filesystem::remove_all(dir_);
-  }
-  std::string dir_, cwd_;
+  void TearDown() override { fs::current_path(cwd_); }
+  test_common::TempFolder folder_{"ansi_paths_test."};
+  const std::string dir_ = folder_.path();
+  fs::path cwd_;
 };
 
 TEST_F(AnsiPathsTest, FilesAndFoldersNamedInTheCodePageAreTheUtf8OnesOnDisk) {
@@ -57,10 +87,10 @@ TEST_F(AnsiPathsTest, FilesAndFoldersNamedInTheCodePageAreTheUtf8OnesOnDisk) {
     HANDLE h = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     ASSERT_TRUE(CloseHandle(h));
-    EXPECT_TRUE(std::filesystem::exists(dir_ + "/" + kUtf8Folder + "/Stra\xC3\x9F" "e.txt"));
-    EXPECT_EQ(GetFileAttributesA(file.c_str()), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_TRUE(fs::exists(OnDisk(dir_ + "/" + kUtf8Folder + "/Stra\xC3\x9F" "e.txt")));
+    EXPECT_EQ(WithoutArchive(GetFileAttributesA(file.c_str())), FILE_ATTRIBUTE_NORMAL);
     EXPECT_TRUE(DeleteFileA(file.c_str()));
-    EXPECT_FALSE(std::filesystem::exists(dir_ + "/" + kUtf8Folder + "/Stra\xC3\x9F" "e.txt"));
+    EXPECT_FALSE(fs::exists(OnDisk(dir_ + "/" + kUtf8Folder + "/Stra\xC3\x9F" "e.txt")));
   }
 }
 
@@ -73,8 +103,10 @@ TEST_F(AnsiPathsTest, NamesComeOutInTheCodePageOrNotAtAll) {
   EXPECT_EQ(GetLastError(), ERROR_NO_MORE_FILES);
   EXPECT_TRUE(FindClose(find));
   // The foreign folder as the platform lists it; that name is refused, so it opens nothing else.
-  EXPECT_EQ(names, (std::set<std::string>{".", "..", kAnsiFolder, "????"}));
-  std::filesystem::create_directory(dir_ + "/????");
+  EXPECT_EQ(names, (std::set<std::string>{".", "..", kAnsiFolder, "????", "?bc"}));
+#ifndef _WIN32  // '?' is no character of a Windows file name
+  fs::create_directory(dir_ + "/????");
+#endif
   const struct {
     bool ok;
     DWORD error;
@@ -90,29 +122,37 @@ TEST_F(AnsiPathsTest, NamesComeOutInTheCodePageOrNotAtAll) {
     EXPECT_FALSE(use.ok);
     EXPECT_EQ(use.error, ERROR_INVALID_NAME);
   }
-  EXPECT_TRUE(std::filesystem::is_empty(dir_ + "/????")) << "the folder really named so is untouched";
+#ifndef _WIN32
+  EXPECT_TRUE(fs::is_empty(dir_ + "/????")) << "the folder really named so is untouched";
+#endif
 
   char buffer[4096];
   ASSERT_TRUE(SetCurrentDirectoryA((dir_ + "\\" + kAnsiFolder).c_str()));
   const DWORD length = GetCurrentDirectoryA(sizeof buffer, buffer);
-  EXPECT_EQ(std::string(buffer, length), dir_ + "/" + kAnsiFolder);
+  EXPECT_EQ(std::string(buffer, length), dir_ + kSeparator + kAnsiFolder);
 
-  ASSERT_EQ(chdir((dir_ + "/" + kForeignFolder).c_str()), 0);
-  EXPECT_EQ(GetCurrentDirectoryA(sizeof buffer, buffer), 0u);
-  EXPECT_EQ(GetLastError(), ERROR_NO_UNICODE_TRANSLATION);
+  for (const std::string& foreign : {kForeignFolder, kLookAlikeFolder}) {
+    fs::current_path(OnDisk(dir_ + "/" + foreign));
+    EXPECT_EQ(GetCurrentDirectoryA(sizeof buffer, buffer), 0u) << foreign;
+    EXPECT_EQ(GetLastError(), ERROR_NO_UNICODE_TRANSLATION) << foreign;
+  }
 }
 
 TEST_F(AnsiPathsTest, TemporaryFolderInTheCodePageOrAFailure) {
-  const char* saved = std::getenv("TMPDIR");
+#ifdef _WIN32
+  const char* variable = "TMP";
+#else
+  const char* variable = "TMPDIR";
+#endif
+  const char* saved = std::getenv(variable);
   const std::string keep = saved ? saved : "";
   char buffer[4096];
-  ASSERT_EQ(setenv("TMPDIR", (dir_ + "/" + kUtf8Folder).c_str(), 1), 0);
-  EXPECT_EQ(std::string(buffer, GetTempPathA(sizeof buffer, buffer)), dir_ + "/" + kAnsiFolder + "/");
-  ASSERT_EQ(setenv("TMPDIR", (dir_ + "/" + kForeignFolder).c_str(), 1), 0);
+  SetUtf8Variable(variable, (dir_ + kSeparator + kUtf8Folder).c_str());
+  EXPECT_EQ(std::string(buffer, GetTempPathA(sizeof buffer, buffer)), dir_ + kSeparator + kAnsiFolder + kSeparator);
+  SetUtf8Variable(variable, (dir_ + kSeparator + kForeignFolder).c_str());
   EXPECT_EQ(GetTempPathA(sizeof buffer, buffer), 0u);
   EXPECT_EQ(GetLastError(), ERROR_NO_UNICODE_TRANSLATION);
-  if (saved) setenv("TMPDIR", keep.c_str(), 1);
-  else unsetenv("TMPDIR");
+  SetUtf8Variable(variable, saved ? keep.c_str() : nullptr);
 }
 
 TEST(AnsiEnvironment, ValuesComeInTheCodePageWithQuestionMarksForWhatItLacks) {
@@ -120,39 +160,52 @@ TEST(AnsiEnvironment, ValuesComeInTheCodePageWithQuestionMarksForWhatItLacks) {
     std::string utf8, ansi;
   } cases[] = {{"C:\\Gemeinsame Dat\xC3\xA9n", "C:\\Gemeinsame Dat\xE9n"}, {kForeignFolder, "????"}, {"", ""}};
   for (const Case& c : cases) {
-    ASSERT_EQ(setenv("ANSI_PATHS_TEST_VALUE", c.utf8.c_str(), 1), 0);
+    SetUtf8Variable("ANSI_PATHS_TEST_VALUE", c.utf8.c_str());
     char buffer[64] = "untouched";
     const DWORD length = GetEnvironmentVariableA("ANSI_PATHS_TEST_VALUE", buffer, sizeof buffer);
     EXPECT_EQ(std::string(buffer, length), c.ansi) << c.utf8;
     EXPECT_EQ(GetEnvironmentVariableA("ANSI_PATHS_TEST_VALUE", nullptr, 0), c.ansi.size() + 1) << "the size needed";
   }
-  unsetenv("ANSI_PATHS_TEST_VALUE");
+  SetUtf8Variable("ANSI_PATHS_TEST_VALUE", nullptr);
   EXPECT_EQ(GetEnvironmentVariableA("ANSI_PATHS_TEST_VALUE", nullptr, 0), 0u);
   EXPECT_EQ(GetLastError(), ERROR_ENVVAR_NOT_FOUND);
 }
 
 TEST_F(AnsiPathsTest, LibrariesLoadFromAnAccentedFolderAndTellTheirPathInTheCodePage) {
+#ifdef _WIN32
+  const std::string library = LIBRARY_SAMPLE;
+#else
   const std::string library = std::string(BRONDEL_DEPLOY_DIR) + "/Vivev640.dll";
-  std::filesystem::copy_file(library, dir_ + "/" + kUtf8Folder + "/Vivev640.dll");
-  std::filesystem::copy_file(library, dir_ + "/" + kForeignFolder + "/Vivev640.dll");
+#endif
+  fs::copy_file(library, OnDisk(dir_ + "/" + kUtf8Folder + "/Vivev640.dll"));
+  fs::copy_file(library, OnDisk(dir_ + "/" + kForeignFolder + "/Vivev640.dll"));
 
   const std::string upper = dir_ + "\\B\xDCRO \xC4\x80\\VIVEV640.DLL";  // as the loader upper-cases it
   HMODULE module = LoadLibraryA(upper.c_str());
   ASSERT_NE(module, nullptr) << LastLoadLibraryErrorText();
   char path[4096];
   const DWORD length = GetModuleFileNameA(module, path, sizeof path);
+#ifdef _WIN32  // Windows tells the path as it was loaded
+  EXPECT_EQ(std::string(path, length), upper);
+#else  // the POSIX side tells the file's own name
   EXPECT_EQ(std::string(path, length), dir_ + "/" + kAnsiFolder + "/Vivev640.dll");
+#endif
   EXPECT_EQ(GetModuleHandleA("vivev640.DLL"), module);
   EXPECT_TRUE(FreeLibrary(module));
 
   // Loaded by a host that has the wide name: found, but its path cannot be told in the code page.
+#ifdef _WIN32
+  module = static_cast<HMODULE>(wide_calls::LoadLibraryUtf8(dir_ + "/" + kForeignFolder + "/Vivev640.dll"));
+#else
   module = posix::LoadLibraryAtPosixPath(dir_ + "/" + kForeignFolder + "/Vivev640.dll");
+#endif
   ASSERT_NE(module, nullptr);
   EXPECT_EQ(GetModuleFileNameA(module, path, sizeof path), 0u);
   EXPECT_EQ(GetLastError(), ERROR_NO_UNICODE_TRANSLATION);
   EXPECT_TRUE(FreeLibrary(module));
 }
 
+#ifndef _WIN32  // the POSIX side's own conversion of names between the file system and the code page
 TEST(AnsiText, ConvertsBothWaysAndRefusesWhatTheCodePageLacks) {
   struct Case {
     std::string utf8;
@@ -192,5 +245,6 @@ TEST(AnsiText, LetterCaseIsIgnoredForTheCodePagesLetters) {
   };
   for (const Case& c : cases) EXPECT_EQ(posix::SameNameIgnoringCase(c.first, c.second), c.same) << c.first;
 }
+#endif
 
 }  // namespace
