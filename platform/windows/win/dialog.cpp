@@ -50,6 +50,10 @@ Bindings& Bound() {
 // The binding of the dialog being made on this thread, taken by its first message.
 thread_local const Binding* pendingBinding = nullptr;
 
+// The modal dialogs open on this thread, innermost last. Only the innermost one asks the source: a question of
+// an outer dialog that a nested dialog's loop delivers is dropped, and asked again once the nested one ends.
+thread_local std::vector<::HWND> modalDialogs;
+
 struct InputSource {
   std::mutex mutex;
   std::shared_ptr<DialogInputSource> source;  // shared, so that a source's own state lives on between calls
@@ -151,6 +155,7 @@ bool Apply(::HWND dialog, const DialogInput& input) {
 
 // The source's turn, at the modal loop's idle point.
 void Ask(::HWND dialog) {
+  if (modalDialogs.empty() || modalDialogs.back() != dialog) return;
   {
     std::lock_guard<std::mutex> guard(Bound().mutex);
     const auto found = Bound().dialogs.find(dialog);
@@ -194,7 +199,10 @@ INT_PTR CALLBACK DialogProcedure(::HWND dialog, UINT message, WPARAM wParam, LPA
     return TRUE;
   }
   const INT_PTR result = proc != nullptr ? proc(dialog, message, wParam, lParam) : FALSE;
-  if (message == WM_INITDIALOG && modal && CurrentSource()) ::PostMessageA(dialog, AskMessage(), 0, 0);
+  if (message == WM_INITDIALOG && modal) {
+    modalDialogs.push_back(dialog);
+    if (CurrentSource()) ::PostMessageA(dialog, AskMessage(), 0, 0);
+  }
   if (message == WM_NCDESTROY) {
     std::lock_guard<std::mutex> guard(Bound().mutex);
     Bound().dialogs.erase(dialog);
@@ -232,10 +240,19 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, const char* templateName, HWND owner
   binding.proc = proc;
   binding.templateName = detail::TemplateNameText(*resource);
   binding.modal = true;
-  PendingBinding pending(binding);
-  return ::DialogBoxIndirectParamA(static_cast<::HINSTANCE>(instance),
-                                   reinterpret_cast<const DLGTEMPLATE*>(dialogTemplate.data()),
-                                   static_cast<::HWND>(owner), &DialogProcedure, param);
+  const std::size_t enclosing = modalDialogs.size();
+  INT_PTR result = -1;
+  {
+    PendingBinding pending(binding);
+    result = ::DialogBoxIndirectParamA(static_cast<::HINSTANCE>(instance),
+                                       reinterpret_cast<const DLGTEMPLATE*>(dialogTemplate.data()),
+                                       static_cast<::HWND>(owner), &DialogProcedure, param);
+  }
+  const DWORD error = ::GetLastError();
+  modalDialogs.resize(enclosing);
+  if (!modalDialogs.empty() && CurrentSource()) ::PostMessageA(modalDialogs.back(), AskMessage(), 0, 0);
+  ::SetLastError(error);
+  return result;
 }
 
 HWND CreateDialogParamA(HINSTANCE instance, const char* templateName, HWND owner, DLGPROC proc, LPARAM param) {

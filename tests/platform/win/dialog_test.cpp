@@ -39,6 +39,8 @@ struct Procedure {
   static inline std::vector<std::string> okTexts;
   static inline bool handleClose = true;
   static inline win::LPARAM initParam = 0;
+  static inline win::INT_PTR nestedResult = 0;
+  static constexpr win::UINT kOpenNested = win::WM_USER + 1;
 
   static win::INT_PTR Run(win::HWND dialog, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     messages.push_back(message);
@@ -51,7 +53,17 @@ struct Procedure {
         if (!handleClose) return 0;
         win::PostMessageA(dialog, win::WM_COMMAND, win::IDCANCEL, 0);
         return 1;
+      case kOpenNested:
+        nestedResult = win::DialogBoxParamA(win::GetModuleHandleA(nullptr), "#500", dialog, &Run, 0);
+        return 1;
       case win::WM_COMMAND:
+        if (win::LOWORD(wParam) == 1102 && win::HIWORD(wParam) == win::EN_CHANGE) {
+          // Typing "nest" opens a dialog from this one, once the typing is done.
+          char text[8];
+          win::GetDlgItemTextA(dialog, 1102, text, sizeof text);
+          if (std::string(text) == "nest") win::PostMessageA(dialog, kOpenNested, 0, 0);
+          return 1;
+        }
         if (win::LOWORD(wParam) == win::IDOK) {
           char text[4];
           win::GetDlgItemTextA(dialog, 1102, text, sizeof text);
@@ -162,6 +174,17 @@ TEST_F(DialogTest, TheDialogStartsAsTheTemplateSaysAndTheProcedureGetsItsParamet
   ASSERT_NE(Procedure::messages.end(), first);
   EXPECT_EQ(win::WM_INITDIALOG, *first);
   EXPECT_FALSE(win::IsWindow(view.dialog)) << "the dialog is destroyed when it ends";
+}
+
+TEST_F(DialogTest, ADialogOpenedFromADialogIsAnsweredBeforeItsOwner) {
+  using K = DialogInput::Kind;
+  Procedure::nestedResult = 0;
+  Answer({{K::kSetText, 1102, "nest"}, {K::kEscape, 0, ""}, {K::kEscape, 0, ""}});
+  EXPECT_EQ(2, Run());
+  EXPECT_EQ(2, Procedure::nestedResult);
+  std::vector<std::string> asked;
+  for (const win::DialogView& view : views) asked.push_back(view.templateName);
+  EXPECT_EQ((std::vector<std::string>{"TEST_DIALOG", "#500", "TEST_DIALOG"}), asked);
 }
 
 TEST_F(DialogTest, AnUnhandledCloseBecomesCancel) {
