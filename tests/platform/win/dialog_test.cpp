@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <deque>
 #include <string>
 #include <vector>
@@ -13,6 +15,12 @@
 #include "platform/win/faults.h"
 #include "platform/win/module.h"
 #include "platform/win/window_state.h"
+
+#ifdef _WIN32
+#include "wide_calls.h"
+#else
+#include "test_common/child_process.h"
+#endif
 
 namespace {
 
@@ -291,6 +299,40 @@ TEST_F(DialogTest, PostedMessagesWaitInTheQueueUntilTaken) {
   win::DispatchMessageA(&message);
   EXPECT_EQ(std::vector<win::UINT>{win::WM_USER + 5}, Procedure::messages);
   win::DestroyWindow(popup);
+}
+
+// Programs take the dialogs' fault switches from BRONDEL_WIN_FAULTS, read at the first faultable call: this
+// test runs itself as such a program.
+constexpr const char* kFaults = "DialogBoxParamA,CreateDialogParamA:2";
+
+TEST(DialogFaultSwitches, ComeFromTheEnvironmentOfAProgram) {
+  if (std::getenv("BRONDEL_WIN_FAULTS") != nullptr) {  // the child
+    ASSERT_TRUE(win::RegisterModuleResources(&kResources));
+    // Were the switch not read, Escape ends the dialog with 2 instead of waiting for a user.
+    win::SetDialogInputSource([](const win::DialogView&) { return DialogInput{DialogInput::Kind::kEscape, 0, ""}; });
+    const win::HINSTANCE instance = win::GetModuleHandleA(nullptr);
+    EXPECT_EQ(-1, win::DialogBoxParamA(instance, "TEST_DIALOG", nullptr, &Procedure::Run, 0));
+    EXPECT_EQ(win::ERROR_NOT_ENOUGH_MEMORY, win::GetLastError());
+    EXPECT_EQ(2, win::DialogBoxParamA(instance, "TEST_DIALOG", nullptr, &Procedure::Run, 0)) << "the first call only";
+    win::HWND first = win::CreateDialogParamA(instance, "TEST_DIALOG", nullptr, &Procedure::Run, 0);
+    EXPECT_NE(nullptr, first);
+    EXPECT_EQ(nullptr, win::CreateDialogParamA(instance, "TEST_DIALOG", nullptr, &Procedure::Run, 0));
+    EXPECT_EQ(win::ERROR_NOT_ENOUGH_MEMORY, win::GetLastError());
+    win::DestroyWindow(first);
+    win::SetDialogInputSource(nullptr);
+    win::UnregisterModuleResources(&kResources);
+    return;
+  }
+  char self[4096];
+  ASSERT_GT(win::GetModuleFileNameA(nullptr, self, sizeof self), 0u);
+  const std::string filter = "--gtest_filter=DialogFaultSwitches.ComeFromTheEnvironmentOfAProgram";
+#ifdef _WIN32
+  EXPECT_EQ(0, wide_calls::RunWithVariable(self, filter, "BRONDEL_WIN_FAULTS", kFaults));
+#else
+  const test_common::ProgramRun run =
+      test_common::RunProgram(self, {filter}, {{"BRONDEL_WIN_FAULTS", kFaults}}, std::chrono::seconds(60));
+  EXPECT_EQ(0, run.exitCode) << run.output << run.errors;
+#endif
 }
 
 }  // namespace

@@ -20,4 +20,26 @@ void* LoadLibraryUtf8(const std::string& utf8Path) {
   return ::LoadLibraryW(std::filesystem::u8path(utf8Path).wstring().c_str());
 }
 
+int RunWithVariable(const std::string& program, const std::string& arguments, const char* name, const char* value) {
+  std::string line = "\"" + program + "\" " + arguments;
+  ::SetEnvironmentVariableA(name, value);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  const BOOL started =
+      ::CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process);
+  ::SetEnvironmentVariableA(name, nullptr);
+  if (!started) return -1;
+  DWORD code = static_cast<DWORD>(-1);
+  if (::WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0) {
+    ::GetExitCodeProcess(process.hProcess, &code);
+  } else {
+    ::TerminateProcess(process.hProcess, 1);
+    code = static_cast<DWORD>(-1);
+  }
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(process.hProcess);
+  return static_cast<int>(code);
+}
+
 }  // namespace wide_calls

@@ -1,5 +1,5 @@
-// The wide (UTF-16) calls of Windows for the tests that play a program outside the ANSI code page: in a file
-// of their own, because <windows.h> and the port's headers name the same things.
+// The few Windows calls the tests make themselves (wide names, as a program outside the ANSI code page has
+// them; a child run): in a file of their own, because <windows.h> and the port's headers name the same things.
 #pragma once
 
 #include <string>
@@ -11,5 +11,9 @@ void SetVariable(const char* name, const char* utf8);
 
 // Loads a library by its UTF-8 path through LoadLibraryW; the module handle or null.
 void* LoadLibraryUtf8(const std::string& utf8Path);
+
+// Runs program with the command-line arguments given and one more environment variable, waits for it (at most
+// a minute) and gives its exit code; -1 when it did not start or end.
+int RunWithVariable(const std::string& program, const std::string& arguments, const char* name, const char* value);
 
 }  // namespace wide_calls
