@@ -37,8 +37,8 @@ constexpr win::DialogResource kDialogs[] = {
      "MS Shell Dlg", kItems, 4},
     {nullptr, 500, "", 0, 0, 5, 0, win::WS_POPUP | win::WS_VISIBLE, 0, 8, "MS Shell Dlg", nullptr, 0},
 };
-constexpr win::IconResource kIcons[] = {{7, 16, 16, "small"}};
-constexpr win::ModuleResources kResources = {kDialogs, 2, kIcons, 1};
+constexpr win::IconResource kIcons[] = {{7, 16, 16, "small"}, {9, 32, 32, "listed only"}};
+constexpr win::ModuleResources kResources = {kDialogs, 2, kIcons, 2};
 
 // The procedure under test: records every message; WM_CLOSE handled or not as the test says; ends on 1 and 2
 // (on 1 only when the field holds something).
@@ -274,6 +274,22 @@ TEST_F(DialogTest, IconsComeFromTheModuleAndStayOnTheWindow) {
   EXPECT_EQ(16, win::IconResourceOf(icon)->width);
   EXPECT_EQ(nullptr, win::LoadIconA(instance, win::MAKEINTRESOURCEA(8)));
   EXPECT_EQ(win::ERROR_RESOURCE_NAME_NOT_FOUND, win::GetLastError());
+  win::HICON listed = win::LoadIconA(instance, "#9");
+  ASSERT_NE(nullptr, listed);
+  EXPECT_NE(icon, listed);
+  EXPECT_EQ(32, win::IconResourceOf(listed)->height);
+#ifdef _WIN32
+  // 7 is also an icon resource of this program and is loaded from it at the table's size; 9 is made.
+  wide_calls::IconFacts facts;
+  ASSERT_TRUE(wide_calls::ReadIcon(icon, &facts));
+  EXPECT_EQ(16, facts.width);
+  EXPECT_EQ(16, facts.height);
+  EXPECT_TRUE(facts.colour);
+  ASSERT_TRUE(wide_calls::ReadIcon(listed, &facts));
+  EXPECT_EQ(32, facts.width);
+  EXPECT_EQ(32, facts.height);
+  EXPECT_FALSE(facts.colour);
+#endif
   win::HWND dialog = win::CreateDialogParamA(instance, "TEST_DIALOG", nullptr, &Procedure::Run, 0);
   EXPECT_EQ(0, win::SendMessageA(dialog, win::WM_SETICON, win::ICON_SMALL, reinterpret_cast<win::LPARAM>(icon)));
   EXPECT_EQ(reinterpret_cast<win::LRESULT>(icon), win::SendMessageA(dialog, win::WM_GETICON, win::ICON_SMALL, 0));

@@ -20,6 +20,21 @@ void* LoadLibraryUtf8(const std::string& utf8Path) {
   return ::LoadLibraryW(std::filesystem::u8path(utf8Path).wstring().c_str());
 }
 
+bool ReadIcon(void* icon, IconFacts* facts) {
+  ICONINFO info{};
+  if (!::GetIconInfo(static_cast<HICON>(icon), &info)) return false;
+  BITMAP bitmap{};
+  const bool colour = info.hbmColor != nullptr;
+  const bool read = ::GetObjectA(colour ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap) != 0;
+  if (info.hbmColor != nullptr) ::DeleteObject(info.hbmColor);
+  if (info.hbmMask != nullptr) ::DeleteObject(info.hbmMask);
+  if (!read) return false;
+  facts->width = bitmap.bmWidth;
+  facts->height = colour ? bitmap.bmHeight : bitmap.bmHeight / 2;  // a monochrome mask holds AND over XOR
+  facts->colour = colour;
+  return true;
+}
+
 int RunWithVariable(const std::string& program, const std::string& arguments, const char* name, const char* value) {
   std::string line = "\"" + program + "\" " + arguments;
   ::SetEnvironmentVariableA(name, value);
