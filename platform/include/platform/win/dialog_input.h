@@ -1,7 +1,9 @@
 // Input of modal dialogs, for the CAD host stand-in and tests (a switch of this platform, not a platform call).
 //
 // While a modal dialog waits for its user, the installed input source is shown the dialog as it stands and
-// returns the next thing the user does. Without a source, a dialog is answered with Escape.
+// returns the next thing the user does; only the innermost modal dialog asks. Without a source, a dialog is
+// answered with Escape on POSIX; on Windows its real user answers. On Windows the answers reach the system's
+// dialog manager as the user's input would (keys, clicks, typed text), asked at the modal loop's idle point.
 #pragma once
 
 #include <functional>
