@@ -2,7 +2,10 @@
 // platforms): results, messages and what lands in the file.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,7 @@
 #include "inet_fetch.h"
 #include "script_server.h"
 #include "test_common/temp_folder.h"
+#include "test_common/wine.h"
 #include "web/web_access.h"
 
 namespace {
@@ -47,7 +51,10 @@ class DownloadFileTest : public ::testing::Test {
       inet_test::SetVariable(name, nullptr);
   }
   void SetUp() override { inet_test::SetVariable("BRONDEL_INET_CONNECTED", "1"); }
-  void TearDown() override { inet_test::SetVariable("BRONDEL_INET_CONNECTED", nullptr); }
+  void TearDown() override {
+    inet_test::SetVariable("BRONDEL_INET_CONNECTED", nullptr);
+    inet_test::SetVariable("BRONDEL_INET_RECEIVE_TIMEOUT_MS", nullptr);
+  }
 
   std::string Url(const std::string& target) const { return server_.Base() + target; }
   std::string Path(const std::string& name) const { return folder_.File(name); }
@@ -90,6 +97,37 @@ TEST_F(DownloadFileTest, TransferCutPartWayKeepsWhatArrivedAndFails) {
   EXPECT_EQ(DownloadFile(Url("/cut").c_str(), path.c_str()), -7);
   EXPECT_EQ(ReadFile(path), BlobPattern(5000));
   EXPECT_EQ(printed_.text(), kPrefix + "Can't read file from internet\n");
+}
+
+// A server that takes the request and does not answer: the download gives up after the receive time-out (the
+// address never opened) rather than waiting as long as the server likes.
+TEST_F(DownloadFileTest, ServerThatNeverAnswersFailsAfterTheReceiveTimeout) {
+  if (test_common::UnderWine()) {
+    // Windows applies INTERNET_OPTION_RECEIVE_TIMEOUT set on the session to the wait for the response; Wine 8
+    // accepts the option, reads it back as 0 and waits as long as the server likes.
+    GTEST_SKIP() << "Wine's WinINet ignores the session's receive time-out";
+  }
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool released = false;
+  inet_test::ScriptServer silent([&](const std::string&) {
+    std::unique_lock<std::mutex> lock(mutex);
+    // A download that ignored its time-out gets a whole answer at last, and so fails the test.
+    const bool gaveUp = changed.wait_for(lock, std::chrono::seconds(30), [&] { return released; });
+    return gaveUp ? std::string() : Response(200, "an answer long after the time-out");
+  });
+  inet_test::SetVariable("BRONDEL_INET_RECEIVE_TIMEOUT_MS", "1500");  // long enough for a busy machine to connect
+  const std::string path = Path("output.xml");
+  const int result = DownloadFile((silent.Base() + "/export.xml").c_str(), path.c_str());
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    released = true;
+  }
+  changed.notify_all();
+  EXPECT_EQ(result, -4);
+  EXPECT_EQ(printed_.text(), kPrefix + "Can't open file from internet\n");
+  EXPECT_EQ(ReadFile(path), "");
+  EXPECT_EQ(silent.Targets(), std::vector<std::string>{"/export.xml"});
 }
 
 TEST_F(DownloadFileTest, TargetThatCannotBeCreatedGivesMinusOne) {
