@@ -255,6 +255,9 @@ const FaultRow kRows[] = {
      {kImportReport, "Can't find qmodel BSR_ROUND in a database.\n"}, 1},
     {"qbsaverec", {{"QBASE640_FAIL", "qbsaverec"}}, {}, {}, kToTheImport, Outcome::kAborted,
      {kImportReport, "Can'save device database record.\n"}, 1},
+    // The import's final commit fails at the close, which tells nobody: the product is not in the database
+    // the host reads, and the host says so.
+    {"qbclosedatabase_commit", {{"QBASE640_FAIL", "qbclosedatabase"}}, {}, {}, kToTheImport, Outcome::kAborted, kNotAdded, 2},
     // The host opens the database the import wrote.
     {"qbopendatabase_in_the_host", {{"QBASE640_FAIL", "qbopendatabase:2"}}, {}, {}, kToTheImport, Outcome::kAborted, kNotAdded, 2},
     // Windows: dialogs, the process start, the temporary folder.

@@ -24,8 +24,9 @@ struct Switches {
   std::map<std::string, Switch> byFunction;
 };
 
-constexpr const char* kSwitchable[] = {"ddq_opendatabase", "qbopendatabase", "ddq_classsymboltoID", "qbdeleterec",
-                                       "qbcreaterec",      "qbinsertatt",    "qbfindrec",           "qbsaverec"};
+constexpr const char* kSwitchable[] = {"ddq_opendatabase", "qbopendatabase", "ddq_classsymboltoID",
+                                       "qbdeleterec",      "qbcreaterec",    "qbinsertatt",
+                                       "qbfindrec",        "qbsaverec",      "qbclosedatabase"};
 
 bool HasSwitch(const char* function) {
   if (function == nullptr) return false;

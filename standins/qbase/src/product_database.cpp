@@ -88,6 +88,19 @@ bool ProductDatabase::Close(std::string* error) {
   return committed;
 }
 
+void ProductDatabase::CloseFailingCommit(const std::string& reason, std::string* error) {
+  if (closed_) return;
+  closed_ = true;
+  std::string ignored;
+  if (InTransaction()) connection_->Execute("ROLLBACK", &ignored);
+  *error = "cannot write to " + path_ + " (" + reason + "); " + std::to_string(pendingChanges_) +
+           " change(s) since the last commit are lost";
+  pendingBytes_ = 0;
+  pendingChanges_ = 0;
+  statements_.reset();
+  connection_.reset();
+}
+
 bool ProductDatabase::PrepareStatements(std::string* error) {
   Statements& s = *statements_;
   Connection& c = *connection_;

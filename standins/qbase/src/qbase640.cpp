@@ -172,7 +172,12 @@ void qbclosedatabase(QBHANDLE database) {
   }
   // Outside the lock: the last commit may take a moment.
   std::string error;
-  if (!closing->file->Close(&error)) Fail("qbclosedatabase", error);
+  if (qbase::FaultHits("qbclosedatabase")) {
+    closing->file->CloseFailingCommit("failed on request", &error);
+    Fail("qbclosedatabase", error);
+  } else if (!closing->file->Close(&error)) {
+    Fail("qbclosedatabase", error);
+  }
 }
 
 namespace {

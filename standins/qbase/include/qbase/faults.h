@@ -4,7 +4,8 @@
  * one), once, or with persistent nonzero that call and every later one. Functions with a switch:
  * ddq_opendatabase, qbopendatabase (negative handle), ddq_classsymboltoID (0), qbdeleterec (nothing deleted),
  * qbcreaterec, qbfindrec (null record), qbinsertatt (the attribute is refused and the record cannot be saved)
- * and qbsaverec (negative result). A failing call behaves as a real failure and says "failed on request" in
+ * qbsaverec (negative result) and qbclosedatabase (its final commit fails: the saves since the last commit are
+ * rolled back, as when the disk fails at that moment). A failing call behaves as a real failure and says "failed on request" in
  * qblasterror.
  * qbfault_clear removes every switch. The environment variable QBASE640_FAIL sets switches when the library
  * is loaded, for programs that load it: "qbsaverec" (the first save), "qbsaverec:2" (the second), "qbsaverec:2+"

@@ -51,6 +51,9 @@ class ProductDatabase {
 
   // Commits what was gathered. The destructor closes too, without telling about a failure.
   bool Close(std::string* error);
+  // Closes as a close whose final commit fails: what was gathered since the last commit is rolled back and
+  // *error says how much was lost (the fault switch of qbclosedatabase).
+  void CloseFailingCommit(const std::string& reason, std::string* error);
 
   // Adds the record with all its attributes. Fails, adding nothing, when a record of the same class and
   // key exists or the file cannot be written.
