@@ -127,7 +127,8 @@ TEST(LastErrorText, SystemTextThenTheCode) {
   const std::string notFound = support::LastErrorText(win::ERROR_FILE_NOT_FOUND);
   win::SetLastError(win::ERROR_ACCESS_DENIED);
   const std::string denied = support::LastErrorText();
-  for (const auto& [text, code] : {std::pair{notFound, "WinAPI last error = 2 "}, std::pair{denied, "WinAPI last error = 5 "}}) {
+  for (const auto& [text, code] :
+       {std::pair{notFound, "WinAPI last error = 2 "}, std::pair{denied, "WinAPI last error = 5 "}}) {
     SCOPED_TRACE(text);
     const std::size_t at = text.find(code);
     EXPECT_TRUE(at != std::string::npos && at > 0 && at + std::strlen(code) == text.size());

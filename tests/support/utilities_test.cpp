@@ -89,9 +89,9 @@ TEST(GetModuleVersionText, LeavesOutZeroParts) {
       {"SUPPORT_TEST.EXE", "2019.1"},  // 2019.0.1.0, any letter case
       {"support_test", ""},
 #else
-      {"support_test", "2019.1"},                // 2019.0.1.0
-      {"LIBBRONDEL_PLATFORM.SO", "2019.6.1"},    // the project's 2019.6.1.0, any letter case
-      {"linux-vdso.so.1", ""},                   // loaded, but no file to read a version from
+      {"support_test", "2019.1"},              // 2019.0.1.0
+      {"LIBBRONDEL_PLATFORM.SO", "2019.6.1"},  // the project's 2019.6.1.0, any letter case
+      {"linux-vdso.so.1", ""},                 // loaded, but no file to read a version from
 #endif
       {"Brondel_R23_x64.arx", ""},  // not loaded here
   };
