@@ -35,3 +35,6 @@ add_custom_command(OUTPUT ${BRONDEL_WINE_DIR}/prefix.stamp
 add_custom_target(brondel_wine_prefix ALL DEPENDS ${BRONDEL_WINE_DIR}/prefix.stamp)
 # Every program of this build that CMake runs (CTest, try_run) goes through the wrapper that uses this prefix.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${BRONDEL_WINE_DIR}/wine_run)
+
+# TinyXML, built from Debian's patched sources (cmake/BrondelTinyxml.cmake).
+include(BrondelTinyxml)

@@ -40,10 +40,20 @@ void Write(const char* text) {
   win::WriteFile(logFile, text, static_cast<win::DWORD>(std::strlen(text)), &written, nullptr);
 }
 
-void WriteStamp(const char* what) {
-  const std::time_t now = std::time(nullptr);
+// The local time of `now`, without the shared buffer of std::localtime (the host's other modules may use it at
+// the same time): each C runtime's reentrant form.
+std::tm LocalTime(std::time_t now) {
   std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &now);
+#else
   localtime_r(&now, &local);
+#endif
+  return local;
+}
+
+void WriteStamp(const char* what) {
+  const std::tm local = LocalTime(std::time(nullptr));
   char date[16];
   char time[16];
   std::strftime(date, sizeof date, "%m/%d/%y", &local);
@@ -70,7 +80,7 @@ std::string ExecutableFolderLog() {
   const std::string path(executable, length);
   const std::size_t slash = path.find_last_of("\\/");
   if (slash == std::string::npos) return {};
-  return path.substr(0, slash) + "/" + kDebugLogFileName;
+  return path.substr(0, slash + 1) + kDebugLogFileName;  // with the separator the path itself uses
 }
 
 // Closes the log with its stop line when the module is unloaded.

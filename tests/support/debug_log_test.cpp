@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <regex>
 #include <string>
 
@@ -26,7 +26,8 @@ class DebugLog : public ::testing::Test {
   void TearDown() override {
     support::CloseDebugLog();
     std::remove(log_.c_str());
-    rmdir(folder_.c_str());
+    std::error_code ignored;
+    std::filesystem::remove(folder_, ignored);
   }
   std::string folder_;
   std::string log_;
@@ -77,9 +78,10 @@ TEST_F(DebugLog, BesideTheExecutableByDefault) {
   char executable[4096];
   const win::DWORD length = win::GetModuleFileNameA(nullptr, executable, sizeof executable);
   const std::string path(executable, length);
-  const std::string expected = path.substr(0, path.rfind('/')) + "/pdbg_log.txt";
+  const std::size_t separator = path.find_last_of("\\/");  // the platform's own, as the module's path has it
+  const std::string expected = path.substr(0, separator + 1) + "pdbg_log.txt";
   // Other test programs in the same folder may share this log; remove it only when this test made it.
-  const bool existed = access(expected.c_str(), F_OK) == 0;
+  const bool existed = std::filesystem::exists(expected);
   ASSERT_EQ(0, support::OpenDebugLog());
   EXPECT_EQ(expected, support::DebugLogPath());
   support::CloseDebugLog();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <utility>
 
 #include "cadhost/control.h"
 #include "log_fixture.h"
@@ -120,10 +122,24 @@ TEST(CommandLine, PrintsAnsiTextAsItIs) {
 }
 
 TEST(LastErrorText, SystemTextThenTheCode) {
+#ifdef _WIN32
+  // The system's texts are in its language (and Wine's are its own): some text, its line break removed.
+  const std::string notFound = support::LastErrorText(win::ERROR_FILE_NOT_FOUND);
+  win::SetLastError(win::ERROR_ACCESS_DENIED);
+  const std::string denied = support::LastErrorText();
+  for (const auto& [text, code] :
+       {std::pair{notFound, "WinAPI last error = 2 "}, std::pair{denied, "WinAPI last error = 5 "}}) {
+    SCOPED_TRACE(text);
+    const std::size_t at = text.find(code);
+    EXPECT_TRUE(at != std::string::npos && at > 0 && at + std::strlen(code) == text.size());
+    EXPECT_EQ(std::string::npos, text.find_first_of("\r\n"));
+  }
+#else
   EXPECT_EQ("No such file or directoryWinAPI last error = 2 ", support::LastErrorText(win::ERROR_FILE_NOT_FOUND));
-  EXPECT_EQ("WinAPI last error = 12345 ", support::LastErrorText(12345));
   win::SetLastError(win::ERROR_ACCESS_DENIED);
   EXPECT_EQ("Permission deniedWinAPI last error = 5 ", support::LastErrorText());
+#endif
+  EXPECT_EQ("WinAPI last error = 12345 ", support::LastErrorText(12345));
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 #include "log_fixture.h"
 
-#include <sys/stat.h>
+#ifdef _WIN32
+#include <process.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -15,7 +19,8 @@ namespace support_test {
 std::string MakeFolder(const std::string& name) {
   const std::string folder = std::string(BRONDEL_BINARY_DIR) + "/tests/support_" + name + "_" + std::to_string(getpid());
   std::remove((folder + "/" + support::kDebugLogFileName).c_str());
-  mkdir(folder.c_str(), 0755);
+  std::error_code ignored;
+  std::filesystem::create_directories(folder, ignored);
   return folder;
 }
 
@@ -50,7 +55,8 @@ void LogFixture::TearDown() {
   support::ResetReportFlags();
   support::SetReportCallbacks(nullptr, nullptr, nullptr, nullptr);
   std::remove(logPath_.c_str());
-  rmdir(folder_.c_str());
+  std::error_code ignored;
+  std::filesystem::remove(folder_, ignored);
 }
 
 std::string LogFixture::LogText() const {

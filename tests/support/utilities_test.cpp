@@ -16,8 +16,9 @@ win::RECT RectOf(win::HWND window) {
 }
 
 TEST(CenterWindow, OnTheOwnerOrTheScreen) {
-  win::HWND owner = win::CreateWindowExA(0, "host", "Host", 0, 101, 51, 801, 601, nullptr);  // 101..902, 51..652
-  win::HWND dialog = win::CreateWindowExA(0, "dialog", "Dialog", win::WS_POPUP, 0, 0, 301, 201, owner);
+  // Windows makes windows only of registered classes: the system's "static" serves on both platforms.
+  win::HWND owner = win::CreateWindowExA(0, "static", "Host", 0, 101, 51, 801, 601, nullptr);  // 101..902, 51..652
+  win::HWND dialog = win::CreateWindowExA(0, "static", "Dialog", win::WS_POPUP, 0, 0, 301, 201, owner);
   support::CenterWindow(dialog);
   win::RECT rect = RectOf(dialog);
   EXPECT_EQ((101 + 902) / 2 - 301 / 2, rect.left);  // integer halves truncate
@@ -26,7 +27,7 @@ TEST(CenterWindow, OnTheOwnerOrTheScreen) {
   EXPECT_EQ(201, rect.bottom - rect.top);
 
   win::SetScreenSize(1281, 1025);
-  win::HWND lonely = win::CreateWindowExA(0, "dialog", "Alone", win::WS_POPUP, 5, 5, 300, 200, nullptr);
+  win::HWND lonely = win::CreateWindowExA(0, "static", "Alone", win::WS_POPUP, 5, 5, 300, 200, nullptr);
   support::CenterWindow(lonely);
   rect = RectOf(lonely);
   EXPECT_EQ((1281 - 300) / 2, rect.left);
@@ -79,10 +80,22 @@ TEST(AppendArrayItem, BadArguments) {
 }
 
 TEST(GetModuleVersionText, LeavesOutZeroParts) {
-  EXPECT_EQ("2019.1", support::GetModuleVersionText("support_test"));  // 2019.0.1.0
-  EXPECT_EQ("2019.6.1", support::GetModuleVersionText("LIBBRONDEL_PLATFORM.SO"));  // the project's 2019.6.1.0
-  EXPECT_EQ("", support::GetModuleVersionText("Brondel_R23_x64.arx"));  // not loaded here
-  EXPECT_EQ("", support::GetModuleVersionText("linux-vdso.so.1"));
+  struct Case {
+    const char* module;
+    const char* version;
+  } cases[] = {
+#ifdef _WIN32
+      // Windows adds ".dll" to a name without extension; the ports are linked into the program here.
+      {"SUPPORT_TEST.EXE", "2019.1"},  // 2019.0.1.0, any letter case
+      {"support_test", ""},
+#else
+      {"support_test", "2019.1"},              // 2019.0.1.0
+      {"LIBBRONDEL_PLATFORM.SO", "2019.6.1"},  // the project's 2019.6.1.0, any letter case
+      {"linux-vdso.so.1", ""},                 // loaded, but no file to read a version from
+#endif
+      {"Brondel_R23_x64.arx", ""},  // not loaded here
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.version, support::GetModuleVersionText(c.module)) << c.module;
 }
 
 }  // namespace

@@ -1,167 +1,158 @@
-// DownloadFile against the configurator on loopback: results, messages and what lands in the file.
+// DownloadFile against a scripted loopback server (the Internet port's test server, plain sockets on both
+// platforms): results, messages and what lands in the file.
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <fstream>
-#include <sstream>
-#include <string>
+#endif
 
 #include "cadhost/control.h"
-#include "web/web_access.h"
-#include "xml/document.h"
+#include "inet_fetch.h"
+#include "script_server.h"
 #include "test_common/temp_folder.h"
-#include "test_common/configurator_process.h"
-#include "test_common/http_client.h"
+#include "test_common/wine.h"
+#include "web/web_access.h"
 
 namespace {
 
-using test_common::ConfiguratorProcess;
-using test_common::HttpGet;
-using test_common::ConfiguratorControl;
-using test_common::HttpPost;
-
-std::string Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-bool Exists(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0;
-}
+namespace fs = std::filesystem;
+using inet_test::BlobPattern;
+using inet_test::Response;
+using test_common::ReadFile;
+using test_common::WriteFile;
 
 const std::string kPrefix = "Brondel Vexor plugin: Error DownloadFile: ";
+const std::string kErrorPage = "<html><body><h1>Internal Server Error</h1></body></html>";
+
+// /blob?bytes=N: N bytes of the blob pattern; /error: a 500 error page; /cut: half the announced body, then
+// the connection closes.
+std::string Serve(const std::string& target) {
+  const std::string blob = "/blob?bytes=";
+  if (target.rfind(blob, 0) == 0) return Response(200, BlobPattern(std::stoul(target.substr(blob.size()))));
+  if (target == "/error") return Response(500, kErrorPage);
+  if (target == "/cut") return Response(200, BlobPattern(5000), 10000);
+  return Response(404, "not found");
+}
 
 class DownloadFileTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    unsetenv("http_proxy");
-    unsetenv("all_proxy");
-    server_ = new ConfiguratorProcess();
+    for (const char* name : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY", "BRONDEL_INET_RECEIVE_TIMEOUT_MS"})
+      inet_test::SetVariable(name, nullptr);
   }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
-  void SetUp() override {
-    ASSERT_GT(server_->port(), 0) << server_->error();
-    setenv("BRONDEL_INET_CONNECTED", "1", 1);
-  }
+  void SetUp() override { inet_test::SetVariable("BRONDEL_INET_CONNECTED", "1"); }
   void TearDown() override {
-    ConfiguratorControl(*server_, "reset", "");
-    unsetenv("BRONDEL_INET_CONNECTED");
-    unsetenv("BRONDEL_INET_RECEIVE_TIMEOUT_MS");
+    inet_test::SetVariable("BRONDEL_INET_CONNECTED", nullptr);
+    inet_test::SetVariable("BRONDEL_INET_RECEIVE_TIMEOUT_MS", nullptr);
   }
-  static std::string Url(const std::string& path) { return server_->Base() + path; }
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-  // Makes a session whose export has a device.
-  static void Choose(const std::string& vxsid, const std::string& id = "BSR-315-600") {
-    ASSERT_EQ(ConfiguratorControl(*server_, "choose", "vxsid=" + vxsid + "&id=" + id).status, 200);
-  }
-  static void Fault(const std::string& form) { ASSERT_EQ(ConfiguratorControl(*server_, "fault", form).status, 200); }
 
-  static ConfiguratorProcess* server_;
+  std::string Url(const std::string& target) const { return server_.Base() + target; }
+  std::string Path(const std::string& name) const { return folder_.File(name); }
+
+  inet_test::ScriptServer server_{Serve};
   test_common::TempFolder folder_;
-  const std::string dir_ = folder_.path();
   cadhost::PrintCapture printed_;
 };
-ConfiguratorProcess* DownloadFileTest::server_ = nullptr;
 
-TEST_F(DownloadFileTest, FetchesTheExportAndTheTwoDatabaseFilesItNames) {
-  Choose("all3");
-  const std::string output = Path("output.xml");
-  ASSERT_EQ(DownloadFile(Url("/vexor/export/all3.xml").c_str(), output.c_str()), 1);
-  EXPECT_EQ(Read(output), HttpGet(Url("/vexor/export/all3.xml")).body);
-
-  xml::Document doc;
-  doc.LoadFile(output);
-  const xml::Element root = doc.FirstChildElement();
-  for (const char* element : {"DdqFileUrl", "QpdFileUrl"}) {
-    SCOPED_TRACE(element);
-    const std::string url = root.FirstChildElement(element).GetText();
-    const std::string path = Path(std::string(element) + ".bin");
-    EXPECT_EQ(DownloadFile(url.c_str(), path.c_str()), 1);
-    const std::string bytes = Read(path);
-    EXPECT_EQ(bytes.compare(0, 16, "SQLite format 3\0", 16), 0);  // both files are SQLite databases
-    EXPECT_EQ(bytes, HttpGet(url).body);
+TEST_F(DownloadFileTest, ResourceOfExactlyOneBlockIsWholeAfterAnEmptyRead) {
+  for (int bytes : {1023, 1024, 1025, 0, 300000}) {
+    SCOPED_TRACE(bytes);
+    const std::string path = Path("blob" + std::to_string(bytes));
+    EXPECT_EQ(DownloadFile(Url("/blob?bytes=" + std::to_string(bytes)).c_str(), path.c_str()), 1);
+    EXPECT_EQ(ReadFile(path), BlobPattern(static_cast<std::size_t>(bytes)));
   }
   EXPECT_EQ(printed_.text(), "");
 }
 
-TEST_F(DownloadFileTest, ResourceOfExactlyOneBlockIsWholeAfterAnEmptyRead) {
-  for (int bytes : {1023, 1024, 1025, 0}) {
-    SCOPED_TRACE(bytes);
-    const std::string path = Path("blob" + std::to_string(bytes));
-    EXPECT_EQ(DownloadFile(Url("/vexor/files/blob?bytes=" + std::to_string(bytes)).c_str(), path.c_str()), 1);
-    const std::string got = Read(path);
-    ASSERT_EQ(got.size(), static_cast<std::size_t>(bytes));
-    for (int i = 0; i < bytes; ++i) ASSERT_EQ(static_cast<unsigned char>(got[i]), i % 251) << i;
-  }
-}
-
 TEST_F(DownloadFileTest, ErrorPageIsSavedAsTheContentWithResultOne) {
-  Choose("e500");
-  Fault("vxsid=e500&kind=http500");
   const std::string path = Path("output.xml");
-  EXPECT_EQ(DownloadFile(Url("/vexor/export/e500.xml").c_str(), path.c_str()), 1);
-  EXPECT_NE(Read(path).find("<h1>Internal Server Error</h1>"), std::string::npos);
+  EXPECT_EQ(DownloadFile(Url("/error").c_str(), path.c_str()), 1);
+  EXPECT_EQ(ReadFile(path), kErrorPage);
   EXPECT_EQ(printed_.text(), "");
 }
 
 TEST_F(DownloadFileTest, NoConnectionLeavesAnEmptyFile) {
   const std::string path = Path("output.xml");
-  std::ofstream(path) << "an earlier export";
-  setenv("BRONDEL_INET_CONNECTED", "0", 1);
-  EXPECT_EQ(DownloadFile(Url("/vexor/files/blob?bytes=10").c_str(), path.c_str()), -2);
+  WriteFile(path, "an earlier export");
+  inet_test::SetVariable("BRONDEL_INET_CONNECTED", "0");
+  EXPECT_EQ(DownloadFile(Url("/blob?bytes=10").c_str(), path.c_str()), -2);
   EXPECT_EQ(printed_.text(), kPrefix + "There is no connection to internet\n");
-  EXPECT_TRUE(Exists(path));
-  EXPECT_EQ(Read(path), "");
+  EXPECT_TRUE(fs::exists(path));
+  EXPECT_EQ(ReadFile(path), "");
+  EXPECT_TRUE(server_.Targets().empty());
 }
 
 TEST_F(DownloadFileTest, TransferCutPartWayKeepsWhatArrivedAndFails) {
-  Choose("cut");
-  const std::string whole = HttpGet(Url("/vexor/export/cut.xml")).body;
-  Fault("vxsid=cut&kind=cut");
   const std::string path = Path("output.xml");
-  EXPECT_EQ(DownloadFile(Url("/vexor/export/cut.xml").c_str(), path.c_str()), -7);
-  EXPECT_EQ(Read(path), whole.substr(0, whole.size() / 2));
+  EXPECT_EQ(DownloadFile(Url("/cut").c_str(), path.c_str()), -7);
+  EXPECT_EQ(ReadFile(path), BlobPattern(5000));
   EXPECT_EQ(printed_.text(), kPrefix + "Can't read file from internet\n");
 }
 
-TEST_F(DownloadFileTest, StalledTransferFailsAfterTheReceiveTimeout) {
-  Choose("stall");
-  Fault("vxsid=stall&kind=stall&value=20&target=qpd");
-  setenv("BRONDEL_INET_RECEIVE_TIMEOUT_MS", "1500", 1);  // long enough for a busy machine to start answering
-  const std::string path = Path("output.qpd");
-  EXPECT_EQ(DownloadFile(Url("/vexor/files/brondel.qpd?vxsid=stall").c_str(), path.c_str()), -7);
-  EXPECT_GT(Read(path).size(), 0u);
-  EXPECT_EQ(printed_.text(), kPrefix + "Can't read file from internet\n");
+// A server that takes the request and does not answer: the download gives up after the receive time-out (the
+// address never opened) rather than waiting as long as the server likes.
+TEST_F(DownloadFileTest, ServerThatNeverAnswersFailsAfterTheReceiveTimeout) {
+  if (test_common::UnderWine()) {
+    // Windows applies INTERNET_OPTION_RECEIVE_TIMEOUT set on the session to the wait for the response; Wine 8
+    // accepts the option, reads it back as 0 and waits as long as the server likes.
+    GTEST_SKIP() << "Wine's WinINet ignores the session's receive time-out";
+  }
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool released = false;
+  inet_test::ScriptServer silent([&](const std::string&) {
+    std::unique_lock<std::mutex> lock(mutex);
+    // A download that ignored its time-out gets a whole answer at last, and so fails the test.
+    const bool gaveUp = changed.wait_for(lock, std::chrono::seconds(30), [&] { return released; });
+    return gaveUp ? std::string() : Response(200, "an answer long after the time-out");
+  });
+  inet_test::SetVariable("BRONDEL_INET_RECEIVE_TIMEOUT_MS", "1500");  // long enough for a busy machine to connect
+  const std::string path = Path("output.xml");
+  const int result = DownloadFile((silent.Base() + "/export.xml").c_str(), path.c_str());
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    released = true;
+  }
+  changed.notify_all();
+  EXPECT_EQ(result, -4);
+  EXPECT_EQ(printed_.text(), kPrefix + "Can't open file from internet\n");
+  EXPECT_EQ(ReadFile(path), "");
+  EXPECT_EQ(silent.Targets(), std::vector<std::string>{"/export.xml"});
 }
 
 TEST_F(DownloadFileTest, TargetThatCannotBeCreatedGivesMinusOne) {
-  std::ofstream(Path("plain")) << "x";
-  ASSERT_EQ(mkdir(Path("locked").c_str(), 0555), 0);
+  WriteFile(Path("plain"), "x");
   struct Case {
     const char* what;
     std::string path;
   };
   std::vector<Case> cases{{"missing folder", Path("missing/output.xml")},
-                          {"a folder", dir_},
+                          {"a folder", folder_.path()},
                           {"below a file", Path("plain/output.xml")}};
+#ifndef _WIN32
+  // Windows ignores the read-only attribute of a folder: files are still made in it.
+  fs::create_directory(Path("locked"));
+  fs::permissions(Path("locked"), fs::perms::owner_read | fs::perms::owner_exec);
   if (geteuid() != 0) cases.push_back({"read-only folder", Path("locked/output.xml")});  // root writes anywhere
+#endif
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     printed_.clear();
-    EXPECT_EQ(DownloadFile(Url("/vexor/files/blob?bytes=10").c_str(), c.path.c_str()), -1);
+    EXPECT_EQ(DownloadFile(Url("/blob?bytes=10").c_str(), c.path.c_str()), -1);
     EXPECT_EQ(printed_.text(), kPrefix + "Can't create file\n");
   }
+  EXPECT_TRUE(server_.Targets().empty()) << "nothing is fetched for a file that cannot be made";
+  EXPECT_EQ(ReadFile(Path("plain")), "x");
 }
 
 TEST_F(DownloadFileTest, MissingParametersAndUnopenableAddresses) {
@@ -172,7 +163,7 @@ TEST_F(DownloadFileTest, MissingParametersAndUnopenableAddresses) {
     int result;
     std::string message;
   };
-  const std::string closed = "http://127.0.0.1:1/nothing-listens-here";
+  const std::string closed = "http://127.0.0.1:" + std::to_string(inet_test::ClosedPort()) + "/nothing-listens-here";
   for (const Case& c : {Case{nullptr, path.c_str(), -1, "Wrong parameter Url == NULL\n"},
                         Case{"http://127.0.0.1/", nullptr, -1, "Wrong parameter SaveFileName == NULL\n"},
                         Case{closed.c_str(), path.c_str(), -4, "Can't open file from internet"},
@@ -185,8 +176,11 @@ TEST_F(DownloadFileTest, MissingParametersAndUnopenableAddresses) {
   }
 }
 
+#ifndef _WIN32
+// POSIX only: Windows has no device whose writes fail (its NUL takes everything) and no per-process file-size
+// limit with which a test could fill the disk.
 TEST_F(DownloadFileTest, FailingWriteGivesMinusFive) {
-  EXPECT_EQ(DownloadFile(Url("/vexor/files/blob?bytes=5000").c_str(), "/dev/full"), -5);
+  EXPECT_EQ(DownloadFile(Url("/blob?bytes=5000").c_str(), "/dev/full"), -5);
   EXPECT_EQ(printed_.text(), kPrefix + "Can't write to file\n");
 }
 
@@ -200,7 +194,7 @@ TEST_F(DownloadFileTest, DiskFullPartWayGivesMinusFiveWhenFoundAtAWriteOrOnClosi
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.bytes) + " bytes, limit " + std::to_string(c.limit));
     const std::string path = Path("full" + std::to_string(c.bytes) + "_" + std::to_string(c.limit));
-    const std::string url = Url("/vexor/files/blob?bytes=" + std::to_string(c.bytes));
+    const std::string url = Url("/blob?bytes=" + std::to_string(c.bytes));
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -216,8 +210,9 @@ TEST_F(DownloadFileTest, DiskFullPartWayGivesMinusFiveWhenFoundAtAWriteOrOnClosi
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "100 + |result| when the result was not -5, 91 for a wrong message";
-    EXPECT_LE(static_cast<long long>(Read(path).size()), c.limit);
+    EXPECT_LE(static_cast<long long>(ReadFile(path).size()), c.limit);
   }
 }
+#endif
 
 }  // namespace

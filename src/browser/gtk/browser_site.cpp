@@ -68,15 +68,18 @@ void StartNextLoad(BrowserSite* site) {
 
 // A finished load is not yet on screen: the engine paints it with its next frame, and a navigation started
 // before then leaves the area white until the next page commits. So the program's own pages mark themselves
-// once painted: a script in the program's own script world (the page's scripts cannot see it) waits for the
-// second animation frame, which comes after the first has been painted, and sets a title the program looks
-// for. Script results are not asked for: reading them would start a script engine in this process, whose
-// fault handlers keep a crash from ending it. A view that is not shown makes no frames, hence a time limit.
+// once painted: a script in the program's own script world (the page's scripts cannot see it) sets a title the
+// program looks for in a task queued from the first animation frame; that task runs once the frame's rendering
+// update (layout and paint into the compositor's layers) is done, so the frame is on its way to the screen and a
+// navigation started then no longer keeps it off. (Waiting for a second animation frame works as well but costs
+// a whole frame interval, 150-300 ms more to the page under Xvfb.) Script results are not asked for: reading
+// them would start a script engine in this process, whose fault handlers keep a crash from ending it. A view
+// that is not shown makes no frames, hence a time limit.
 constexpr guint kPaintWaitLimitMs = 10000;
 constexpr char kPaintedTitle[] = "brondel-browser: painted";
 constexpr char kMarkTitleWhenPainted[] =
-    "requestAnimationFrame(function () { requestAnimationFrame(function () {"
-    " document.title = 'brondel-browser: painted'; }); });";
+    "requestAnimationFrame(function () { setTimeout(function () {"
+    " document.title = 'brondel-browser: painted'; }, 0); });";
 constexpr char kProgramScriptWorld[] = "brondel-browser";
 
 void AddPaintedMark(WebKitWebView* view, const std::string& ownPageAddress) {

@@ -34,11 +34,13 @@ bool FormatWide(const wchar_t* format, va_list args, std::wstring* out) {
     va_copy(copy, args);
     const int written = std::vswprintf(buffer.data(), buffer.size(), format, copy);
     va_end(copy);
-    if (written >= 0) {
+    // A text that did not fit gives -1 (the C standard) or, from some C runtimes (mingw-w64's), the length it
+    // needed: either way only a count below the buffer's size is a whole text.
+    if (written >= 0 && static_cast<std::size_t>(written) < buffer.size()) {
       out->assign(buffer.data(), static_cast<std::size_t>(written));
       return true;
     }
-    // vswprintf gives -1 both for a small buffer and for a bad format; growing tells them apart.
+    // -1 comes both for a small buffer and for a bad format; growing tells them apart.
     if (buffer.size() >= kLargestText) return false;
     buffer.resize(buffer.size() * 4);
   }

@@ -18,31 +18,6 @@ extern char** environ;
 namespace browser_test {
 namespace {
 
-std::vector<std::string> MergedEnvironment(const std::map<std::string, std::string>& overrides) {
-  std::map<std::string, std::string> merged;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const char* eq = std::strchr(*entry, '=');
-    if (eq != nullptr) merged[std::string(*entry, static_cast<std::size_t>(eq - *entry))] = eq + 1;
-  }
-  for (const auto& [key, value] : overrides) {
-    if (value.empty()) {
-      merged.erase(key);
-    } else {
-      merged[key] = value;
-    }
-  }
-  std::vector<std::string> result;
-  for (const auto& [key, value] : merged) result.push_back(key + "=" + value);
-  return result;
-}
-
-std::vector<char*> Pointers(std::vector<std::string>& texts) {
-  std::vector<char*> pointers;
-  for (std::string& text : texts) pointers.push_back(text.data());
-  pointers.push_back(nullptr);
-  return pointers;
-}
-
 // Waits for pid up to timeout; the wait status, or nullopt while it still runs.
 std::optional<int> WaitFor(pid_t pid, std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -75,7 +50,7 @@ PrivateXServer::PrivateXServer() {
   posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
-  std::vector<char*> argp = Pointers(args);
+  std::vector<char*> argp = test_common::Pointers(args);
   if (posix_spawnp(&pid_, argp[0], &actions, nullptr, argp.data(), environ) != 0) pid_ = -1;
   posix_spawn_file_actions_destroy(&actions);
   close(fds[1]);
@@ -117,10 +92,10 @@ BrowserProcess::BrowserProcess(const std::string& commandLine, const std::map<st
       {"XDG_RUNTIME_DIR", home + "/runtime"},
   };
   for (const auto& [key, value] : environment) overrides[key] = value;
-  std::vector<std::string> env = MergedEnvironment(overrides);
-  std::vector<char*> envp = Pointers(env);
+  std::vector<std::string> env = test_common::ChildEnvironment(overrides);
+  std::vector<char*> envp = test_common::Pointers(env);
   std::vector<std::string> args = {program, commandLine};
-  std::vector<char*> argp = Pointers(args);
+  std::vector<char*> argp = test_common::Pointers(args);
   if (posix_spawn(&pid_, argp[0], nullptr, nullptr, argp.data(), envp.data()) != 0) pid_ = -1;
 }
 

@@ -15,6 +15,11 @@ namespace test_common {
 // Changes to the test's own environment for a child: a variable set to "" is removed.
 using Environment = std::map<std::string, std::string>;
 
+// The test's environment with the changes applied, as NAME=VALUE strings.
+std::vector<std::string> ChildEnvironment(const Environment& changes);
+// The texts as the null-terminated pointer list that exec and posix_spawn take; valid while texts is.
+std::vector<char*> Pointers(std::vector<std::string>& texts);
+
 struct ProgramRun {
   std::string output;      // standard output, exactly as written
   std::string errors;      // standard error
