@@ -10,6 +10,7 @@
 #include "platform/win/error.h"
 #include "platform/win/module.h"
 #include "resource_lookup.h"
+#include "resource_name.h"
 
 namespace win {
 namespace {
@@ -22,21 +23,6 @@ struct ResourceRegistry {
 ResourceRegistry& Registry() {
   static ResourceRegistry* registry = new ResourceRegistry;
   return *registry;
-}
-
-bool IsNumber(const char* name) { return reinterpret_cast<std::uintptr_t>(name) < 0x10000; }
-
-// A resource name as given: a text, or a number (MAKEINTRESOURCEA; "#123" means the number too).
-bool NameMatches(const char* wanted, const char* name, WORD id) {
-  if (IsNumber(wanted)) return name == nullptr && id == static_cast<WORD>(reinterpret_cast<std::uintptr_t>(wanted));
-  if (wanted[0] == '#') return name == nullptr && std::to_string(id) == wanted + 1;
-  if (name == nullptr) return false;
-  for (std::size_t i = 0;; ++i) {
-    const char a = static_cast<char>(std::toupper(static_cast<unsigned char>(wanted[i])));
-    const char b = static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
-    if (a != b) return false;
-    if (a == '\0') return true;
-  }
 }
 
 const ModuleResources* ResourcesOf(HMODULE module) {
@@ -58,7 +44,7 @@ const DialogResource* FindDialogResource(HINSTANCE instance, const char* name) {
   if (name != nullptr) {
     for (std::size_t i = 0; i < resources->dialogCount; ++i) {
       const DialogResource& dialog = resources->dialogs[i];
-      if (NameMatches(name, dialog.name, dialog.id)) return &dialog;
+      if (detail::ResourceNameMatches(name, dialog.name, dialog.id)) return &dialog;
     }
   }
   SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
@@ -67,7 +53,7 @@ const DialogResource* FindDialogResource(HINSTANCE instance, const char* name) {
 
 std::string ResourceNameText(const char* name) {
   if (name == nullptr) return "";
-  if (IsNumber(name)) return "#" + std::to_string(reinterpret_cast<std::uintptr_t>(name));
+  if (detail::IsResourceNumber(name)) return "#" + std::to_string(reinterpret_cast<std::uintptr_t>(name));
   return name;
 }
 
@@ -105,7 +91,7 @@ HICON LoadIconA(HINSTANCE instance, const char* name) {
   if (name != nullptr) {
     for (std::size_t i = 0; i < resources->iconCount; ++i) {
       const IconResource& icon = resources->icons[i];
-      if (NameMatches(name, nullptr, icon.id)) return const_cast<IconResource*>(&icon);
+      if (detail::ResourceNameMatches(name, nullptr, icon.id)) return const_cast<IconResource*>(&icon);
     }
   }
   SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);

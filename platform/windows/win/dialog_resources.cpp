@@ -14,6 +14,7 @@
 #include "platform/win/dialog.h"
 #include "platform/win/error.h"
 #include "dialog_resources.h"
+#include "resource_name.h"
 #include "win32.h"
 
 namespace win {
@@ -29,21 +30,6 @@ struct ResourceRegistry {
 ResourceRegistry& Registry() {
   static ResourceRegistry* registry = new ResourceRegistry;
   return *registry;
-}
-
-bool IsNumber(const char* name) { return reinterpret_cast<std::uintptr_t>(name) < 0x10000; }
-
-// A resource name as given: a text, or a number (MAKEINTRESOURCEA; "#123" means the number too).
-bool NameMatches(const char* wanted, const char* name, WORD id) {
-  if (IsNumber(wanted)) return name == nullptr && id == static_cast<WORD>(reinterpret_cast<std::uintptr_t>(wanted));
-  if (wanted[0] == '#') return name == nullptr && std::to_string(id) == wanted + 1;
-  if (name == nullptr) return false;
-  for (std::size_t i = 0;; ++i) {
-    const char a = static_cast<char>(std::toupper(static_cast<unsigned char>(wanted[i])));
-    const char b = static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
-    if (a != b) return false;
-    if (a == '\0') return true;
-  }
 }
 
 const ModuleResources* ResourcesOfLocked(HINSTANCE instance) {
@@ -92,7 +78,7 @@ const DialogResource* FindDialogResource(HINSTANCE instance, const char* name) {
   if (name != nullptr) {
     for (std::size_t i = 0; i < resources->dialogCount; ++i) {
       const DialogResource& dialog = resources->dialogs[i];
-      if (NameMatches(name, dialog.name, dialog.id)) return &dialog;
+      if (detail::ResourceNameMatches(name, dialog.name, dialog.id)) return &dialog;
     }
   }
   ::SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
@@ -146,7 +132,7 @@ HICON LoadIconA(HINSTANCE instance, const char* name) {
   }
   for (std::size_t i = 0; name != nullptr && i < resources->iconCount; ++i) {
     const IconResource& icon = resources->icons[i];
-    if (!NameMatches(name, nullptr, icon.id)) continue;
+    if (!detail::ResourceNameMatches(name, nullptr, icon.id)) continue;
     const auto known = Registry().icons.find(&icon);
     if (known != Registry().icons.end()) return known->second;
     ::HICON made = IconFor(static_cast<::HMODULE>(instance), icon);
