@@ -301,6 +301,9 @@ BOOL SetFileAttributesA(const char* path, DWORD attributes) {
   struct stat st {};
   if (::lstat(posixPath.c_str(), &st) != 0) return FailErrno();
   if (S_ISLNK(st.st_mode)) return 1;  // a link has no permissions of its own; its target is left alone
+  // Windows keeps the read-only attribute of a folder only as a mark for the shell and does not honour it: what
+  // is in the folder can still be made and removed. Taking the folder's write permission would forbid that.
+  if (S_ISDIR(st.st_mode)) return 1;
   mode_t mode = st.st_mode & 07777;
   mode = (attributes & FILE_ATTRIBUTE_READONLY) ? (mode & ~(S_IWUSR | S_IWGRP | S_IWOTH)) : (mode | S_IWUSR);
   if (::chmod(posixPath.c_str(), mode) != 0) return FailErrno();

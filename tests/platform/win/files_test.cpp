@@ -123,6 +123,22 @@ TEST_F(WinFilesTest, ReadOnlyFileIsRefusedUntilMadeWritable) {
   EXPECT_EQ(GetFileAttributesA(Path("ro.txt").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
+// The read-only attribute is not honoured on folders: what is in one can still be made and removed, and the
+// folder itself removed once empty.
+TEST_F(WinFilesTest, ReadOnlyFolderStaysWritable) {
+  ASSERT_TRUE(CreateDirectoryA(Path("folder").c_str(), nullptr));
+  ASSERT_TRUE(SetFileAttributesA(Path("folder").c_str(), FILE_ATTRIBUTE_READONLY));
+#ifndef _WIN32  // root writes anywhere, so the folder's own permission tells
+  EXPECT_NE(std::filesystem::status(Path("folder")).permissions() & std::filesystem::perms::owner_write,
+            std::filesystem::perms::none);
+#endif
+  Write(Path("folder/made.txt"), "x");
+  EXPECT_EQ(Read(Path("folder/made.txt")), "x");
+  EXPECT_TRUE(DeleteFileA(Path("folder/made.txt").c_str()));
+  EXPECT_TRUE(RemoveDirectoryA(Path("folder").c_str()));
+  EXPECT_EQ(GetFileAttributesA(Path("folder").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
 #ifndef _WIN32
 TEST_F(WinFilesTest, LinksAreRemovedThemselvesAndTheirTargetsKept) {
   ASSERT_EQ(mkdir(Path("target").c_str(), 0755), 0);
