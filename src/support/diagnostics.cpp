@@ -74,7 +74,7 @@ void ComposeReport(const char* message, const char* title, const char* sourceFil
   if (message[0] != '\0') box = std::string("Details\t:  ") + message;
   if ((flags & REPORT_FUNCTION) != 0) box += FormatString("\nFunction\t:  %s(...)", OrEmpty(functionName));
   if ((flags & REPORT_FILE_LINE) != 0) box += FormatString("\nFile\t:  %s\nLine\t:  %d", OrEmpty(sourceFile), line);
-  win::MessageBoxA(nullptr, box.c_str(), title != nullptr ? title : "", win::MB_OK);
+  ShowMessageBox(nullptr, box.c_str(), title != nullptr ? title : "", win::MB_OK);
 }
 
 void StoreIfMeaningful(std::uint32_t* word, std::uint32_t value) {
@@ -145,6 +145,12 @@ int PrintToConsole(const char* format, ...) {
   const int result = std::vprintf(format, args);
   va_end(args);
   return result;
+}
+
+int ShowMessageBox(win::HWND owner, const char* text, const char* caption, win::UINT type) {
+  const int answer = win::MessageBoxA(owner, text, caption, type);
+  if (answer == 0) PrintToCommandLine("\n%s: %s\n", caption != nullptr ? caption : "", text != nullptr ? text : "");
+  return answer;
 }
 
 int PrintToCommandLine(const char* format, ...) {

@@ -57,12 +57,12 @@ int VxConn::GetResultsFromConfigurator(const char* exportAddress) {
 
   win::HWND owner = acad::adsw_acadMainWnd();
   if (!errorText.empty()) {
-    win::MessageBoxA(owner, errorText.c_str(), support::kProductTitle, win::MB_OK | win::MB_ICONERROR);
+    support::ShowMessageBox(owner, errorText.c_str(), support::kProductTitle, win::MB_OK | win::MB_ICONERROR);
     result = -6;
   }
   if (!warningText.empty()) {
     const std::string question = warningText + "\nContinue?";
-    if (win::MessageBoxA(owner, question.c_str(), support::kProductTitle, win::MB_YESNO | win::MB_ICONWARNING) !=
+    if (support::ShowMessageBox(owner, question.c_str(), support::kProductTitle, win::MB_YESNO | win::MB_ICONWARNING) !=
         win::IDYES) {
       result = -5;
     }

@@ -40,7 +40,7 @@ std::string DialogCaption() {
 }
 
 void ShowError(const char* text) {
-  win::MessageBoxA(acad::adsw_acadMainWnd(), text, DialogCaption().c_str(), win::MB_ICONERROR);
+  support::ShowMessageBox(acad::adsw_acadMainWnd(), text, DialogCaption().c_str(), win::MB_ICONERROR);
 }
 
 VxConn* SessionOf(win::HWND dialog) {
@@ -84,8 +84,8 @@ void OnOk(win::HWND dialog) {
   if (conn == nullptr) return;
   if (!conn->deviceElement.IsNull()) VXUtils::GetOrCreateChildElement(conn->deviceElement, "UserCode").SetText(code);
   if (conn->IsUserCodeInUse(product_names::kSilencerClass, code) &&
-      win::MessageBoxA(acad::adsw_acadMainWnd(), kReplaceQuestion, DialogCaption().c_str(),
-                       win::MB_ICONWARNING | win::MB_YESNO) != win::IDYES)
+      support::ShowMessageBox(acad::adsw_acadMainWnd(), kReplaceQuestion, DialogCaption().c_str(),
+                              win::MB_ICONWARNING | win::MB_YESNO) != win::IDYES)
     return;
   if (!conn->deviceElement.IsNull()) conn->deviceElement.SetAttribute("UserCode", code);
   win::EndDialog(dialog, win::IDOK);

@@ -33,7 +33,7 @@ int RunSilencerSteps(VxConn& conn, const std::string& baseAddress) {
     return -1;
 
   if (conn.GetResultsFromConfigurator(BuildExportAddress(baseAddress, conn.sessionId).c_str()) < 0) {
-    win::MessageBoxA(MainWindow(), kNoProductExportedText, support::kProductTitle, win::MB_OK | win::MB_ICONERROR);
+    support::ShowMessageBox(MainWindow(), kNoProductExportedText, support::kProductTitle, win::MB_OK | win::MB_ICONERROR);
     return -1;
   }
   if (ShowRegistrationDialog(MainWindow(), conn) < 0) return -1;

@@ -264,6 +264,9 @@ const FaultRow kRows[] = {
     {"registration_dialog", {{"BRONDEL_WIN_FAULTS", "DialogBoxParamA"}}, {}, {}, kToTheBrowser, Outcome::kAborted,
      {"\n" + kReport + "The registration dialog could not be shown (error 8).\n"}, 1},
     {"placeholder_window", {{"BRONDEL_WIN_FAULTS", "CreateDialogParamA"}}, {}, {}, kToTheEnd, Outcome::kInstalled, {}, 0},
+    // A box the system cannot make: its text goes to the command line instead.
+    {"message_box", {{"BRONDEL_WIN_FAULTS", "MessageBoxA"}}, {"malformed"}, {}, kToTheBrowser, Outcome::kAborted,
+     {"\n" + kReport + "No product exported.\n"}, 1},
     {"browser_start", {{"BRONDEL_WIN_FAULTS", "CreateProcessA"}}, {}, {}, kToTheBrowser, Outcome::kAborted,
      {kReport + "Can not execute /"}, 1},
     {"temporary_name", {{"BRONDEL_WIN_FAULTS", "GetTempFileNameA"}}, {}, {}, {"BronSIL"}, Outcome::kAborted,

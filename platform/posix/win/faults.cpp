@@ -25,7 +25,7 @@ std::mutex& Lock() {
 constexpr const char* kCallNames[kCalls] = {
     "GlobalAlloc",      "GlobalLock",       "OpenClipboard",  "EmptyClipboard",  "SetClipboardData",
     "RegisterClipboardFormat", "GetTempFileNameA", "CreateDirectoryA", "CreateProcessA", "DialogBoxParamA",
-    "CreateDialogParamA",
+    "CreateDialogParamA", "MessageBoxA",
 };
 
 // "Call", "Call:n" or "Call:n+", separated by commas; what does not read so is skipped.

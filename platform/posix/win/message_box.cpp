@@ -3,7 +3,9 @@
 #include <string>
 #include <utility>
 
+#include "fault_points.h"
 #include "platform/win/codepage.h"
+#include "platform/win/error.h"
 #include "platform/win/message_box.h"
 
 namespace win {
@@ -81,6 +83,10 @@ MessageBoxAnswerSource SetMessageBoxAnswerSource(MessageBoxAnswerSource source) 
 }
 
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
+  if (faults::ShouldFail(faults::Call::MessageBoxA)) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return 0;
+  }
   return Show({owner, Utf8FromWide(WideFromAnsi(text).c_str()), Utf8FromWide(WideFromAnsi(caption).c_str()), type});
 }
 

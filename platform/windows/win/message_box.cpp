@@ -6,7 +6,9 @@
 #include <string>
 #include <utility>
 
+#include "../../posix/win/fault_points.h"
 #include "platform/win/codepage.h"
+#include "platform/win/error.h"
 #include "win32.h"
 
 namespace win {
@@ -56,6 +58,10 @@ MessageBoxAnswerSource SetMessageBoxAnswerSource(MessageBoxAnswerSource source) 
 }
 
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
+  if (faults::ShouldFail(faults::Call::MessageBoxA)) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return 0;
+  }
   if (const MessageBoxAnswerSource source = CurrentSource()) {
     return source({owner, Utf8FromWide(WideFromAnsi(text).c_str()), Utf8FromWide(WideFromAnsi(caption).c_str()), type});
   }

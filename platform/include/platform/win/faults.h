@@ -26,6 +26,7 @@ enum class Call {
   CreateProcessA,    // fails as if the program file were missing
   DialogBoxParamA,   // fails (-1) as if the dialog could not be created
   CreateDialogParamA,  // fails (null) as if the dialog could not be created
+  MessageBoxA,         // fails (0) as if the box could not be made
   kCount             // not a call: the number of switches
 };
 

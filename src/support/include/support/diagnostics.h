@@ -70,6 +70,10 @@ int PrintToConsole(const char* format, ...) __attribute__((format(printf, 1, 2))
 // printf-formats, converts from the ANSI code page and prints the text as it is on the command line. Returns
 // what acutPrintf returns. Texts longer than 8192 bytes are printed whole.
 int PrintToCommandLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// MessageBoxA; when the system cannot make the box, the caption and the text go to the command line instead, so
+// the user still reads them. Returns what MessageBoxA returned: 0 then, no button chosen (a question is not
+// answered yes).
+int ShowMessageBox(win::HWND owner, const char* text, const char* caption, win::UINT type);
 // printf-formats into a new string (texts longer than 8192 bytes are kept whole).
 std::string FormatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
