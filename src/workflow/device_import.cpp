@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "export_values.h"
 #include "platform/qbase640.h"
@@ -242,6 +243,24 @@ void WriteDevice(QBHANDLE database, const QBCLASSID& classId, QBRECORD* record, 
   InsertArray(database, record, 1110, shapes);
 }
 
+// The records saved on `database` are committed when it is closed, and a close tells nobody when that last
+// write fails. So once it is closed, the file is opened again and each saved record must be found there;
+// otherwise the import failed, whatever the saves said.
+void CheckSavedRecords(const std::string& dictionaryPath, const std::string& databasePath,
+                       const std::string& className, const std::vector<std::string>& savedKeys) {
+  if (savedKeys.empty()) return;
+  const QBHANDLE reopened = qbopendatabase(dictionaryPath.c_str(), databasePath.c_str(), 0);
+  if (reopened < 0) throw "Can't open qbase database " + dictionaryPath + " " + databasePath;
+  bool allThere = true;
+  for (const std::string& key : savedKeys) {
+    QBRECORD found = qbfindrec(reopened, className.c_str(), key.c_str(), 0);
+    allThere = allThere && found != nullptr;
+    qbreleaserec(found);
+  }
+  qbclosedatabase(reopened);
+  if (!allThere) throw std::string("Can'save device database record.");
+}
+
 }  // namespace
 
 int VxConn::AddDeviceFromXMLToDatabase(const char* commandWord) {
@@ -256,6 +275,7 @@ int VxConn::AddDeviceFromXMLToDatabase(const char* commandWord) {
   QBHANDLE database = -1;
   QBRECORD record = nullptr;
   std::string lastKey;
+  std::vector<std::string> savedKeys;
   try {
     const xml::Element root = sessionDocument.FirstChildElement();
     const std::string dictionaryAddress = root.FirstChildElement("DdqFileUrl").GetText();
@@ -277,6 +297,7 @@ int VxConn::AddDeviceFromXMLToDatabase(const char* commandWord) {
       lastKey = id.GetText();
       WriteDevice(database, classId, &record, device, lastKey);
       if (qbsaverec(database, record) < 0) throw std::string("Can'save device database record.");
+      savedKeys.push_back(lastKey);
       deviceElement = device;
       qbreleaserec(record);
       record = nullptr;
@@ -289,6 +310,12 @@ int VxConn::AddDeviceFromXMLToDatabase(const char* commandWord) {
   if (record != nullptr) qbreleaserec(record);
   if (dictionary >= 0) ddq_releasedatabase(dictionary);
   if (database >= 0) qbclosedatabase(database);
+  try {
+    if (result == 0) CheckSavedRecords(dictionaryPath, databasePath, className, savedKeys);
+  } catch (...) {
+    support::PrintCaughtException(kReportMessage, __FILE__, __LINE__, kReportFunction);
+    result = -1;
+  }
   try {
     deviceElement.SetAttribute("QPDClassName", className);
     deviceElement.SetAttribute("ProductFamilyKey", lastKey);

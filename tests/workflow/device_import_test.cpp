@@ -213,6 +213,8 @@ TEST_F(ImportTest, EachFailureSaysWhatAndStopsTheImport) {
        "Parameter 'aDpCurves' is not defined"},
       {"no Shape", {{"Shape", ""}}, "", nullptr, 0, "Parameter 'Shape' is not defined."},
       {"record save", {}, "", "qbsaverec", 0, "Can'save device database record."},
+      // The close commits; its failure is seen when the saved record is not in the file.
+      {"commit at close", {}, "", "qbclosedatabase", 0, "Can'save device database record."},
   };
   for (const auto& c : cases) {
     std::string ddq, qpd;

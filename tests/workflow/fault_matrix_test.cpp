@@ -255,11 +255,15 @@ const FaultRow kRows[] = {
      {kImportReport, "Can't find qmodel BSR_ROUND in a database.\n"}, 1},
     {"qbsaverec", {{"QBASE640_FAIL", "qbsaverec"}}, {}, {}, kToTheImport, Outcome::kAborted,
      {kImportReport, "Can'save device database record.\n"}, 1},
-    // The import's final commit fails at the close, which tells nobody: the product is not in the database
-    // the host reads, and the host says so.
-    {"qbclosedatabase_commit", {{"QBASE640_FAIL", "qbclosedatabase"}}, {}, {}, kToTheImport, Outcome::kAborted, kNotAdded, 2},
+    // The import's final commit fails at the close, which tells nobody: the import looks for its records in
+    // the file and finds them missing.
+    {"qbclosedatabase_commit", {{"QBASE640_FAIL", "qbclosedatabase"}}, {}, {}, kToTheImport, Outcome::kAborted,
+     {kImportReport, "Can'save device database record.\n"}, 1},
+    // The import's look at what it saved.
+    {"qbopendatabase_after_the_import", {{"QBASE640_FAIL", "qbopendatabase:2"}}, {}, {}, kToTheImport, Outcome::kAborted,
+     {kImportReport, "Can't open qbase database "}, 1},
     // The host opens the database the import wrote.
-    {"qbopendatabase_in_the_host", {{"QBASE640_FAIL", "qbopendatabase:2"}}, {}, {}, kToTheImport, Outcome::kAborted, kNotAdded, 2},
+    {"qbopendatabase_in_the_host", {{"QBASE640_FAIL", "qbopendatabase:3"}}, {}, {}, kToTheImport, Outcome::kAborted, kNotAdded, 2},
     // Windows: dialogs, the process start, the temporary folder.
     {"registration_dialog", {{"BRONDEL_WIN_FAULTS", "DialogBoxParamA"}}, {}, {}, kToTheBrowser, Outcome::kAborted,
      {"\n" + kReport + "The registration dialog could not be shown (error 8).\n"}, 1},
