@@ -14,6 +14,7 @@
 #include "platform/win/message_box.h"
 #include "platform/win/window_state.h"
 #include "child_process_wake.h"
+#include "dialog_input_source.h"
 #include "fault_points.h"
 #include "resource_lookup.h"
 #include "window_table.h"
@@ -36,18 +37,6 @@ struct PostedQueue {
 PostedQueue& Posted() {
   static PostedQueue* queue = new PostedQueue;
   return *queue;
-}
-
-// ---- The input source ----
-
-struct InputSource {
-  std::mutex mutex;
-  std::shared_ptr<DialogInputSource> source;  // shared, so that a source's own state lives on between calls
-};
-
-InputSource& Installed() {
-  static InputSource* installed = new InputSource;
-  return *installed;
 }
 
 std::string Convert(const std::string& text, UINT from, UINT to) {
@@ -239,11 +228,7 @@ bool Apply(HWND dialog, const DialogInput& input) {
 }
 
 DialogInput NextInput(HWND dialog, int& unansweredEscapes) {
-  std::shared_ptr<DialogInputSource> source;
-  {
-    std::lock_guard<std::mutex> guard(Installed().mutex);
-    source = Installed().source;
-  }
+  const std::shared_ptr<DialogInputSource> source = detail::InstalledDialogInputSource();
   if (source && *source) return (*source)(ViewDialog(dialog));
   // Nobody answers: Escape once, then give up rather than wait for ever.
   DialogInput input;
@@ -373,13 +358,6 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
     entry->result = result;
   }
   return 1;
-}
-
-DialogInputSource SetDialogInputSource(DialogInputSource source) {
-  auto installed = std::make_shared<DialogInputSource>(std::move(source));
-  std::lock_guard<std::mutex> guard(Installed().mutex);
-  std::swap(Installed().source, installed);
-  return installed ? *installed : DialogInputSource();
 }
 
 DialogView ViewDialog(HWND dialog) {

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "dialog_input_source.h"
 #include "dialog_resources.h"
 #include "dialog_template.h"
 #include "win32.h"
@@ -54,20 +55,7 @@ thread_local const Binding* pendingBinding = nullptr;
 // an outer dialog that a nested dialog's loop delivers is dropped, and asked again once the nested one ends.
 thread_local std::vector<::HWND> modalDialogs;
 
-struct InputSource {
-  std::mutex mutex;
-  std::shared_ptr<DialogInputSource> source;  // shared, so that a source's own state lives on between calls
-};
-
-InputSource& Installed() {
-  static InputSource* installed = new InputSource;
-  return *installed;
-}
-
-std::shared_ptr<DialogInputSource> CurrentSource() {
-  std::lock_guard<std::mutex> guard(Installed().mutex);
-  return Installed().source;
-}
+std::shared_ptr<DialogInputSource> CurrentSource() { return detail::InstalledDialogInputSource(); }
 
 UINT AskMessage() {
   static const UINT message = ::RegisterWindowMessageA("Brondel.DialogInput.Ask");
@@ -288,13 +276,6 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
     if (found != Bound().dialogs.end()) found->second.ended = true;
   }
   return ::EndDialog(native, result);
-}
-
-DialogInputSource SetDialogInputSource(DialogInputSource source) {
-  auto installed = std::make_shared<DialogInputSource>(std::move(source));
-  std::lock_guard<std::mutex> guard(Installed().mutex);
-  std::swap(Installed().source, installed);
-  return installed ? *installed : DialogInputSource();
 }
 
 DialogView ViewDialog(HWND dialog) {
