@@ -6,8 +6,10 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,6 +34,25 @@ std::string CommandLine(const std::string& url, const std::string& title) {
   return "run /BronSIL \"" + url + "\" \"" + title + "\"";
 }
 
+// The program keeps its standard error (GTK's and the engine's messages) for a domain nobody logs under: a
+// failed start then says why in the test's output.
+const std::map<std::string, std::string> kShowDiagnostics = {{"G_MESSAGES_DEBUG", "brondel-browser-test"}};
+
+// The page's call back, while the program runs: a program that ended before its page ran is reported at once,
+// with its exit code, instead of after the whole page time-out.
+bool WaitForPageWhileRunning(TestPageServer& server, BrowserProcess& browser) {
+  const auto deadline = std::chrono::steady_clock::now() + kPageTimeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (server.WaitForRequest("/ran", seconds(1))) return true;
+    if (!browser.Running()) {
+      ADD_FAILURE() << "the program ended before its page ran, exit code "
+                    << browser.WaitForExit(seconds(0)).value_or(-1);
+      return false;
+    }
+  }
+  return false;
+}
+
 class BrowserGuiTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run"; }
@@ -40,10 +61,11 @@ class BrowserGuiTest : public ::testing::Test {
   // call back and for the window. The title is unique to the test.
   static std::unique_ptr<BrowserProcess> StartOnPage(TestPageServer& server, const std::string& path,
                                                      const std::string& title, unsigned long* window) {
-    auto process = std::make_unique<BrowserProcess>(CommandLine(server.Url(path), title));
+    auto process = std::make_unique<BrowserProcess>(CommandLine(server.Url(path), title), kShowDiagnostics);
     EXPECT_TRUE(process->started());
-    EXPECT_TRUE(server.WaitForRequest("/ran", kPageTimeout)) << server.Seen();
-    const std::optional<unsigned long> found = FindWindowByTitle(title, kPageTimeout);
+    EXPECT_TRUE(WaitForPageWhileRunning(server, *process)) << server.Seen();
+    const std::optional<unsigned long> found =
+        process->Running() ? FindWindowByTitle(title, kPageTimeout) : std::nullopt;
     EXPECT_TRUE(found.has_value()) << "no window titled " << title;
     *window = found.value_or(0);
     return process;
