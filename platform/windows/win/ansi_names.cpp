@@ -39,16 +39,6 @@ std::string ListedAnsiName(const std::wstring& wide) {
   return Convert(wide, &usedDefault);
 }
 
-std::wstring WideFromAnsiName(const char* ansi) {
-  if (ansi == nullptr || ansi[0] == '\0') return {};
-  const int length = ::MultiByteToWideChar(CP_ACP, 0, ansi, -1, nullptr, 0);
-  if (length <= 0) return {};
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  ::MultiByteToWideChar(CP_ACP, 0, ansi, -1, &wide[0], length);
-  wide.resize(static_cast<std::size_t>(length) - 1);
-  return wide;
-}
-
 DWORD CopyNameOut(const std::string& text, char* buffer, DWORD size) {
   if (buffer == nullptr || size <= text.size()) return static_cast<DWORD>(text.size() + 1);
   std::memcpy(buffer, text.c_str(), text.size() + 1);

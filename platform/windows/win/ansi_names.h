@@ -16,9 +16,6 @@ bool ExactAnsiName(const std::wstring& wide, std::string* ansi);
 // The name in the ANSI code page with '?' for every character the code page cannot hold (no look-alikes).
 std::string ListedAnsiName(const std::wstring& wide);
 
-// The ANSI name in the wide form the "W" calls take.
-std::wstring WideFromAnsiName(const char* ansi);
-
 // Writes text and its terminator into buffer when it fits (size counts the terminator) and returns its length;
 // otherwise writes nothing and returns the size needed, terminator included.
 DWORD CopyNameOut(const std::string& text, char* buffer, DWORD size);

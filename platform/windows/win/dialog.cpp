@@ -24,6 +24,7 @@
 #include "dialog_input_source.h"
 #include "dialog_resources.h"
 #include "dialog_template.h"
+#include "wide_text.h"
 #include "win32.h"
 
 namespace win {
@@ -66,33 +67,13 @@ UINT AskMessage() {
 // messages for ever must not keep the source from answering).
 constexpr int kMostDeferrals = 1000;
 
-std::string Utf8FromWide(const std::wstring& wide) {
-  if (wide.empty()) return {};
-  const int length = ::WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  if (length <= 0) return {};
-  std::string utf8(static_cast<std::size_t>(length), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, &utf8[0], length, nullptr, nullptr);
-  utf8.resize(static_cast<std::size_t>(length) - 1);
-  return utf8;
-}
-
-std::wstring WideFromUtf8(const std::string& utf8) {
-  if (utf8.empty()) return {};
-  const int length = ::MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
-  if (length <= 0) return {};
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, &wide[0], length);
-  wide.resize(static_cast<std::size_t>(length) - 1);
-  return wide;
-}
-
 std::string WindowText(::HWND window) {
   const int length = ::GetWindowTextLengthW(window);
   if (length <= 0) return {};
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
   const int copied = ::GetWindowTextW(window, &text[0], length + 1);
   text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
-  return Utf8FromWide(text);
+  return detail::Utf8FromWide(text.c_str());
 }
 
 std::string ClassName(::HWND window) {
@@ -118,7 +99,7 @@ bool Apply(::HWND dialog, const DialogInput& input) {
       ::HWND item = ::GetDlgItem(dialog, input.itemId);
       if (item == nullptr) return true;
       ::SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(item), TRUE);
-      const std::wstring text = WideFromUtf8(input.text);
+      const std::wstring text = detail::WideFromUtf8(input.text);
       ::SendMessageW(item, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
       return true;
     }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "wide_text.h"
 #include "win32.h"
 
 namespace win {
@@ -24,14 +25,7 @@ void PutShort(std::vector<WORD>& out, short value) { out.push_back(static_cast<W
 
 // A zero-terminated UTF-16 text from the ANSI code page; an empty text is the single zero word.
 void PutText(std::vector<WORD>& out, const char* text) {
-  if (text != nullptr && text[0] != '\0') {
-    const int length = ::MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-    if (length > 0) {
-      std::wstring wide(static_cast<std::size_t>(length), L'\0');
-      ::MultiByteToWideChar(CP_ACP, 0, text, -1, &wide[0], length);
-      for (int i = 0; i < length - 1; ++i) out.push_back(static_cast<WORD>(wide[static_cast<std::size_t>(i)]));
-    }
-  }
+  for (const wchar_t c : detail::WideFromAnsi(text)) out.push_back(static_cast<WORD>(c));
   out.push_back(0);
 }
 

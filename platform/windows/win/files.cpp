@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ansi_names.h"
+#include "wide_text.h"
 #include "win32.h"
 
 namespace win {
@@ -70,7 +71,7 @@ HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* data) {
     return INVALID_HANDLE_VALUE;
   }
   ::WIN32_FIND_DATAW native{};
-  const HANDLE find = ::FindFirstFileW(detail::WideFromAnsiName(pattern).c_str(), &native);
+  const HANDLE find = ::FindFirstFileW(detail::WideFromAnsi(pattern).c_str(), &native);
   if (find != INVALID_HANDLE_VALUE && data != nullptr) CopyFindData(native, data);
   return find;
 }
