@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "cadhost/control.h"
@@ -20,13 +18,6 @@ using test_common::ConfiguratorProcess;
 using test_common::HttpGet;
 using test_common::ConfiguratorControl;
 using test_common::HttpPost;
-
-std::string Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 const std::string kPrefix = "Brondel Vexor plugin: Error DownloadFile: ";
 
@@ -69,7 +60,7 @@ TEST_F(DownloadConfiguratorTest, FetchesTheExportAndTheTwoDatabaseFilesItNames) 
   Choose("all3");
   const std::string output = Path("output.xml");
   ASSERT_EQ(DownloadFile(Url("/vexor/export/all3.xml").c_str(), output.c_str()), 1);
-  EXPECT_EQ(Read(output), HttpGet(Url("/vexor/export/all3.xml")).body);
+  EXPECT_EQ(test_common::ReadFile(output), HttpGet(Url("/vexor/export/all3.xml")).body);
 
   xml::Document doc;
   doc.LoadFile(output);
@@ -79,7 +70,7 @@ TEST_F(DownloadConfiguratorTest, FetchesTheExportAndTheTwoDatabaseFilesItNames) 
     const std::string url = root.FirstChildElement(element).GetText();
     const std::string path = Path(std::string(element) + ".bin");
     EXPECT_EQ(DownloadFile(url.c_str(), path.c_str()), 1);
-    const std::string bytes = Read(path);
+    const std::string bytes = test_common::ReadFile(path);
     EXPECT_EQ(bytes.compare(0, 16, "SQLite format 3\0", 16), 0);  // both files are SQLite databases
     EXPECT_EQ(bytes, HttpGet(url).body);
   }
@@ -92,7 +83,7 @@ TEST_F(DownloadConfiguratorTest, StalledTransferFailsAfterTheReceiveTimeout) {
   setenv("BRONDEL_INET_RECEIVE_TIMEOUT_MS", "1500", 1);  // long enough for a busy machine to start answering
   const std::string path = Path("output.qpd");
   EXPECT_EQ(DownloadFile(Url("/vexor/files/brondel.qpd?vxsid=stall").c_str(), path.c_str()), -7);
-  EXPECT_GT(Read(path).size(), 0u);
+  EXPECT_GT(test_common::ReadFile(path).size(), 0u);
   EXPECT_EQ(printed_.text(), kPrefix + "Can't read file from internet\n");
 }
 
