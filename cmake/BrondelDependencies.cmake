@@ -6,7 +6,13 @@ find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(GTest REQUIRED)
 
-pkg_check_modules(BRONDEL_TINYXML REQUIRED IMPORTED_TARGET GLOBAL tinyxml)
+# The sanitizer and fuzz builds compile TinyXML from Debian's sources with their own instrumentation, so that a
+# read past its input inside the library is caught where it happens; the plain build uses Debian's library.
+if(BRONDEL_SANITIZE OR BRONDEL_FUZZ)
+  include(BrondelTinyxml)
+else()
+  pkg_check_modules(BRONDEL_TINYXML REQUIRED IMPORTED_TARGET GLOBAL tinyxml)
+endif()
 pkg_check_modules(BRONDEL_SQLITE3 REQUIRED IMPORTED_TARGET GLOBAL sqlite3)
 pkg_check_modules(BRONDEL_CURL REQUIRED IMPORTED_TARGET GLOBAL libcurl)
 pkg_check_modules(BRONDEL_HTTPLIB REQUIRED IMPORTED_TARGET GLOBAL cpp-httplib)

@@ -1,6 +1,6 @@
-# TinyXML for the Windows build, from the same sources as Linux's libtinyxml-dev: Debian's upstream archive and
-# its Debian revision (the security fixes in debian/patches), as ./run setup fetches them into a cache outside
-# the tree. Each archive is checked against cmake/tinyxml/sources.sha256, unpacked into the build folder, patched
+# TinyXML for the Windows build and for the sanitizer and fuzz builds, from the same sources as Linux's
+# libtinyxml-dev: Debian's upstream archive and its Debian revision (the security fixes in debian/patches), as
+# ./run setup fetches them into a cache outside the tree. Each archive is checked against cmake/tinyxml/sources.sha256, unpacked into the build folder, patched
 # in the order of debian/patches/series and built as a static library with TIXML_USE_STL, as Debian builds it.
 # The tree names it PkgConfig::BRONDEL_TINYXML, as on Linux.
 include_guard(GLOBAL)
@@ -84,4 +84,9 @@ target_compile_definitions(brondel_tinyxml PUBLIC TIXML_USE_STL)
 target_include_directories(brondel_tinyxml SYSTEM PUBLIC ${brondel_tinyxml_dir})
 # Not our sources: our warning level does not apply to them.
 target_compile_options(brondel_tinyxml PRIVATE -w)
+if(NOT WIN32)
+  # A copy goes into each library and module that parses XML; like a static library of ours it stays inside
+  # them (a module exports only what it must, and no copy binds to another's).
+  set_target_properties(brondel_tinyxml PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+endif()
 add_library(PkgConfig::BRONDEL_TINYXML ALIAS brondel_tinyxml)

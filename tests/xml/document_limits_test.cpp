@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include "test_common/temp_folder.h"
@@ -62,27 +64,36 @@ TEST(DocumentLimits, LevelsAreCountedAsTheParserReadsThem) {
   }
 }
 
-// Random documents of tricky pieces: wherever the parser reads one without error, the check counted at least
-// as many levels as the parser built (fewer would let a document through that is deeper than allowed).
+// Random documents of tricky pieces, as the product hands them to the parser: only texts the check accepts,
+// each from a heap buffer of exactly its size, so that a read past the end inside the parser is caught by the
+// sanitizers. Wherever the parser reads one without error, the check counted at least as many levels as the
+// parser built (fewer would let a document through that is deeper than allowed).
 TEST(DocumentLimits, NeverCountsFewerLevelsThanTheParserBuilds) {
   const char* pieces[] = {"<a>", "</a>", "<a/>", "<a x='>'>", "<a y=\"/>\">", "<!--", "-->", "<![CDATA[", "]]>",
                           "<?pi", "?>", "<!D", ">", "\"", "'", "=", " ", "&#x41;", "&#x", "&#", ";", "x", "#",
                           "\xC3", "\xA4", "<?xml version='1.0'?>", "<?xml encoding=\"UTF-8\"?>", "t", "<", "/"};
+  constexpr std::size_t kNoDepthLimit = 64;  // deeper than any text made here
   unsigned seed = 12345;
   auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  int accepted = 0;
   int parsed = 0;
   for (int round = 0; round < 30000; ++round) {
     std::string text;
     const unsigned count = 1 + next() % 24;
     for (unsigned i = 0; i < count; ++i) text += pieces[next() % (sizeof pieces / sizeof *pieces)];
     for (const bool utf8 : {false, true}) {
+      if (!xml::DocumentShapeProblem(text, utf8, kNoDepthLimit).empty()) continue;  // never reaches the parser
+      ++accepted;
+      const std::unique_ptr<char[]> exact(new char[text.size() + 1]);
+      std::memcpy(exact.get(), text.c_str(), text.size() + 1);
       TiXmlDocument document;
-      document.Parse(text.c_str(), nullptr, utf8 ? TIXML_ENCODING_UTF8 : TIXML_DEFAULT_ENCODING);
+      document.Parse(exact.get(), nullptr, utf8 ? TIXML_ENCODING_UTF8 : TIXML_DEFAULT_ENCODING);
       if (document.Error()) continue;
       ++parsed;
       ASSERT_GE(CountedDepth(text, utf8), TreeDepth(&document)) << (utf8 ? "UTF-8: " : "") << text;
     }
   }
+  EXPECT_GT(accepted, 1000) << "too few documents the check accepted to tell anything";
   EXPECT_GT(parsed, 1000) << "too few documents the parser read to tell anything";
 }
 

@@ -53,8 +53,10 @@ IUnknown* TakeEntry(std::vector<Entry>& entries, DWORD cookie) {
   return object;
 }
 
-thread_local int oleDepth = 0;
-thread_local int coDepth = 0;
+// Static TLS: this library comes with modules loaded after the program started, and a dynamic TLS block is what
+// the sanitizer runtime of GCC 12 and clang 14 sometimes misreads at exit (see qbase640.cpp).
+__attribute__((tls_model("initial-exec"))) thread_local int oleDepth = 0;
+__attribute__((tls_model("initial-exec"))) thread_local int coDepth = 0;
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -28,10 +29,27 @@ void MakeWakePipe() {
   });
 }
 
+// The children collected as they end (CollectWhenEnded); 0 is a free slot.
+std::atomic<pid_t> unwatchedChildren[64];
+
+// Async-signal-safe: waitpid and atomics only.
+void CollectEndedChildren() {
+  for (std::atomic<pid_t>& slot : unwatchedChildren) {
+    pid_t pid = slot.load();
+    if (pid <= 0) continue;
+    int status = 0;
+    pid_t got = 0;
+    while ((got = ::waitpid(pid, &status, WNOHANG)) < 0 && errno == EINTR) {
+    }
+    if (got != 0) slot.compare_exchange_strong(pid, 0);  // collected, or no longer ours to collect
+  }
+}
+
 struct sigaction previousChildAction;
 
 void OnChildSignal(int signal, siginfo_t* info, void* context) {
   const int savedErrno = errno;
+  CollectEndedChildren();
   posix::WakeMessageWait();
   errno = savedErrno;
   if ((previousChildAction.sa_flags & SA_SIGINFO) != 0) {
@@ -63,6 +81,18 @@ void WatchChildProcesses() {
     sigemptyset(&action.sa_mask);
     sigaction(SIGCHLD, &action, &previousChildAction);
   });
+}
+
+void CollectWhenEnded(int pid) {
+  WatchChildProcesses();
+  for (std::atomic<pid_t>& slot : unwatchedChildren) {
+    pid_t free = 0;
+    if (slot.compare_exchange_strong(free, pid)) break;
+  }
+  // It may have ended before its slot was taken, with no signal still to come.
+  const int savedErrno = errno;
+  CollectEndedChildren();
+  errno = savedErrno;
 }
 
 }  // namespace posix

@@ -1,13 +1,12 @@
 // ShellExecuteA: the desktop's URL opener, started without a shell and not waited for.
 #include <spawn.h>
-#include <sys/wait.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 
+#include "child_process_wake.h"
 #include "platform/posix/errno_error.h"
 #include "platform/posix/posix_path.h"
 #include "platform/win/error.h"
@@ -44,12 +43,8 @@ HINSTANCE ShellExecuteA(HWND /*owner*/, const char* verb, const char* file, cons
     SetLastError(posix::ErrorFromErrno(error));
     return Result(error == EACCES ? SE_ERR_ACCESSDENIED : SE_ERR_FNF);
   }
-  // Not waited for by the caller; a small thread collects the exit so that no zombie stays behind.
-  std::thread([pid] {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
+  // Not waited for by the caller: collected when it ends, so that no zombie stays behind.
+  posix::CollectWhenEnded(pid);
   return Result(42);
 }
 

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
   }
 
   auto script = std::make_shared<std::ifstream>();
+  std::optional<cadhost::TypedInput> typedInput;  // its reading thread ends with main, on every way out
   if (!options.script.empty()) {
     script->open(options.script);
     if (!*script) {
@@ -43,7 +45,7 @@ int main(int argc, char** argv) {
                             true);
   } else {
     // A terminal shows what the user types; piped input is shown like a script's.
-    cadhost::InstallTypedInput(std::cin, ::isatty(STDIN_FILENO) == 0);
+    typedInput.emplace(STDIN_FILENO, ::isatty(STDIN_FILENO) == 0);
   }
 
   cadhost::InstallStandardOutput();

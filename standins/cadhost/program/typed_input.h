@@ -2,15 +2,25 @@
 // while a command waits for another program (and pumps the main window's messages meanwhile).
 #pragma once
 
-#include <istream>
-
 namespace cadhost {
 
-// Installs the input reader over `input` and the main window's procedure. A line that arrives while the main
-// window is disabled and no prompt or dialog asks for input (a command waits for another program) is refused
-// with a message, at once when the running command pumps messages, else at the next prompt; it is never run or
-// taken as an answer. Other lines stay in order for the prompts and dialogs that follow.
-void InstallTypedInput(std::istream& input, bool echo);
+// The input reader over a terminal or pipe, and the main window's procedure, for as long as the object lives.
+// A line that arrives while the main window is disabled and no prompt or dialog asks for input (a command waits
+// for another program) is refused with a message, at once when the running command pumps messages, else at the
+// next prompt; it is never run or taken as an answer. Other lines stay in order for the prompts and dialogs that
+// follow. The reading thread waits on the descriptor and on a stop signal of its own, so that the destructor
+// ends and joins it whether or not the input has ended: no thread of the host outlives the session.
+class TypedInput {
+ public:
+  TypedInput(int fd, bool echo);
+  ~TypedInput();
+  TypedInput(const TypedInput&) = delete;
+  TypedInput& operator=(const TypedInput&) = delete;
+
+ private:
+  struct Reader;
+  Reader* reader_;
+};
 
 // The message the reading thread posts to the main window for each new line.
 inline constexpr unsigned kTypedLineMessage = 0x8000 + 0x51;  // WM_APP + 0x51

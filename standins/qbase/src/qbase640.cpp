@@ -39,7 +39,10 @@ std::mutex gLock;
 std::atomic<int> gWarnings{1};
 qbase::HandleTable<qbase::Dictionary> gDictionaries;
 qbase::HandleTable<OpenDatabase> gDatabases;
-thread_local std::string tLastError;
+// Static TLS: the library is loaded after the program started, and a dynamic TLS block (one malloc'd per thread
+// on first use) is what the sanitizer runtime of GCC 12 and clang 14 sometimes misreads as an old glibc's
+// block with a header in front, sending LeakSanitizer's scan of the threads at exit into unmapped memory.
+__attribute__((tls_model("initial-exec"))) thread_local std::string tLastError;
 
 // Keeps the failure for qblasterror and tells standard error while warnings are on.
 void Fail(const char* call, const std::string& what) {
