@@ -78,7 +78,9 @@ TEST(Bundle, EveryDeploymentFileIsInContentsAsItsKindOrNamedAsNotBuilt) {
       EXPECT_EQ(Check(bytes, kind), "");
     }
   }
-  for (const std::string& name : notBuilt) EXPECT_EQ(kDeployment.count(name), 1u) << name << " is no deployment file";
+  for (const std::string& name : notBuilt) {
+    EXPECT_EQ(kDeployment.count(name), 1u) << name << " is no deployment file";
+  }
   // What this build makes itself is always there.
   for (const char* name : {"ProductBrowser_x64.exe", "Please_wait.html", "BrondelVexo.cuix"}) {
     EXPECT_EQ(notBuilt.count(name), 0u) << name;
@@ -104,7 +106,9 @@ TEST(Bundle, PackageContentsNamesPerReleaseTheComponentsToLoad) {
       ASSERT_EQ(module.rfind("./Contents/", 0), 0u) << "not in Contents/";
       const std::string name = module.substr(11);
       ASSERT_EQ(kDeployment.count(name), 1u) << "no deployment file";
-      if (notBuilt.count(name) == 0) EXPECT_EQ(Check(BundleFile("Contents/" + name), kDeployment.at(name)), "");
+      if (notBuilt.count(name) == 0) {
+        EXPECT_EQ(Check(BundleFile("Contents/" + name), kDeployment.at(name)), "");
+      }
     }
   }
   const std::map<std::string, std::vector<std::string>> expected = {
