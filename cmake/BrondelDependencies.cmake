@@ -16,6 +16,8 @@ endif()
 pkg_check_modules(BRONDEL_SQLITE3 REQUIRED IMPORTED_TARGET GLOBAL sqlite3)
 pkg_check_modules(BRONDEL_CURL REQUIRED IMPORTED_TARGET GLOBAL libcurl)
 pkg_check_modules(BRONDEL_HTTPLIB REQUIRED IMPORTED_TARGET GLOBAL cpp-httplib)
+# The CAD host stand-in reads its customization packages (zip) with zlib.
+find_package(ZLIB REQUIRED)
 
 # The product browser (GTK 3 + WebKitGTK) and its tests on a private X display.
 if(BRONDEL_WITH_GUI)

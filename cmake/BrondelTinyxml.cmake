@@ -1,7 +1,8 @@
 # TinyXML for the Windows build and for the sanitizer and fuzz builds, from the same sources as Linux's
-# libtinyxml-dev: Debian's upstream archive and its Debian revision (the security fixes in debian/patches), as
-# ./run setup fetches them into a cache outside the tree. Each archive is checked against cmake/tinyxml/sources.sha256, unpacked into the build folder, patched
-# in the order of debian/patches/series and built as a static library with TIXML_USE_STL, as Debian builds it.
+# libtinyxml-dev: Debian's source package of the installed revision (the upstream archive and the security fixes
+# in debian/patches), as ./run setup fetches it with apt into a cache outside the tree. Each file is checked
+# against cmake/tinyxml/sources.sha256; the archives are unpacked into the build folder, patched in the order of
+# debian/patches/series and built as a static library with TIXML_USE_STL, as Debian builds it.
 # The tree names it PkgConfig::BRONDEL_TINYXML, as on Linux.
 include_guard(GLOBAL)
 
@@ -12,10 +13,10 @@ else()
   set(brondel_tinyxml_cache "$ENV{HOME}/.cache/brondel/tinyxml")
 endif()
 set(BRONDEL_TINYXML_ARCHIVES ${brondel_tinyxml_cache} CACHE PATH
-  "Folder with TinyXML's Debian source archives (./run setup fetches them)")
+  "Folder with TinyXML's Debian source package (./run setup fetches it)")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${brondel_tinyxml_sums})
 
-# Every archive present and as recorded; the upstream one and the Debian one picked by their names.
+# Every file present and as recorded (the .dsc too); the upstream archive and the Debian one picked by their names.
 file(STRINGS ${brondel_tinyxml_sums} brondel_tinyxml_lines)
 set(brondel_tinyxml_orig "")
 set(brondel_tinyxml_debian "")
@@ -28,7 +29,8 @@ foreach(line ${brondel_tinyxml_lines})
   set(archive ${BRONDEL_TINYXML_ARCHIVES}/${name})
   if(NOT EXISTS ${archive})
     message(FATAL_ERROR "TinyXML source archive missing: ${archive}\n"
-      "Run `./run setup` to fetch it from Debian's pool, or set BRONDEL_TINYXML_ARCHIVES to the folder that holds it.")
+      "Run `./run setup` to fetch Debian's source package with apt, or set BRONDEL_TINYXML_ARCHIVES to the folder "
+      "that holds it.")
   endif()
   file(SHA256 ${archive} actual)
   if(NOT actual STREQUAL expected)

@@ -14,6 +14,12 @@ using modules_test::Deployment;
 using modules_test::kDeploy;
 
 const std::string kStartupLine = "\nBrondel Vexor plugin successfully loaded.\n";
+// What "ARX Menus" lists under the shipped menu's path: its group, the pull-down entry and the toolbar button,
+// each running the silencer command.
+const std::string kMenuEntries =
+    "  group BRONDELVEXO\n"
+    "  menu Brondel: &Silencer from configurator... -> ^C^C_BronSIL\n"
+    "  toolbar Brondel: Silencer -> ^C^C_BronSIL\n";
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -52,8 +58,8 @@ TEST(Loader, LoadsLibrariesPluginAndTheMenuFromProgramDataFirst) {
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.output.rfind(std::string(kLoaderLines) + "Command: ", 0), 0u) << run.output;
   // One copy, from the application-data folder; the folder beside the loader is not tried.
-  EXPECT_TRUE(Has(run.output, "menus\n" + d.programData +
-                                  "\\Brondel\\Brondel Vexor plugin for AutoCAD\\BrondelVexo.cuix\nCommand: "))
+  EXPECT_TRUE(Has(run.output, "menus\n" + d.programData + "\\Brondel\\Brondel Vexor plugin for AutoCAD" +
+                                  "\\BrondelVexo.cuix\n" + kMenuEntries + "Command: "))
       << run.output;
   EXPECT_FALSE(Has(run.output, "Unknown command")) << run.output;
   EXPECT_TRUE(Has(run.output, "Brondel_Load_R22_x64.arx - unlocked, MDI-aware\n"
@@ -68,7 +74,7 @@ TEST(Loader, MenuOnlyBesideTheLoaderOrNowhere) {
     if (beside) d.MenuBesideLoader();
     const auto run = d.LoaderSession({"arx", "menus"}).Run(d.root);
     EXPECT_EQ(run.output.rfind(std::string(kLoaderLines), 0), 0u) << "no menu message: " << run.output;
-    const std::string listing = beside ? d.deploy + "\\BrondelVexo.cuix\n" : std::string();
+    const std::string listing = beside ? d.deploy + "\\BrondelVexo.cuix\n" + kMenuEntries : std::string();
     EXPECT_TRUE(Has(run.output, "menus\n" + listing + "Command: ")) << run.output;
   }
 }
@@ -77,7 +83,8 @@ TEST(Loader, ProgramDataNotSetFallsBackBesideTheLoader) {
   Deployment d;
   d.MenuBesideLoader();
   const auto run = CadhostSession({"arx", "menus"}).Load(d.Loader()).Environment("PROGRAMDATA", "").Run(d.root);
-  EXPECT_TRUE(Has(run.output, "menus\n" + d.deploy + "\\BrondelVexo.cuix\nCommand: ")) << run.output;
+  EXPECT_TRUE(Has(run.output, "menus\n" + d.deploy + "\\BrondelVexo.cuix\n" + kMenuEntries + "Command: "))
+      << run.output;
 }
 
 TEST(Loader, LoadedTwiceKeepsOneMenuAndUnloadingItKeepsTheCommand) {
@@ -95,8 +102,8 @@ TEST(Loader, LoadedTwiceKeepsOneMenuAndUnloadingItKeepsTheCommand) {
   EXPECT_TRUE(Has(run.output, d.Loader() + "\nmodule: Qbase640.dll\nmodule: Vivev640.dll\n"
                                            "module: Brondel_R22_x64.arx\n" + kStartupLine + "Command: "))
       << run.output;
-  EXPECT_TRUE(Has(run.output, "menus\n" + d.programData +
-                                  "\\Brondel\\Brondel Vexor plugin for AutoCAD\\BrondelVexo.cuix\nCommand: "))
+  EXPECT_TRUE(Has(run.output, "menus\n" + d.programData + "\\Brondel\\Brondel Vexor plugin for AutoCAD" +
+                                  "\\BrondelVexo.cuix\n" + kMenuEntries + "Command: "))
       << "exactly one copy: " << run.output;
 }
 
@@ -113,7 +120,8 @@ TEST(Loader, LoadsEverythingFromAFolderWithAnAccentOrABlankInItsName) {
       EXPECT_EQ(run.exitCode, 0);
       EXPECT_EQ(run.output.rfind(std::string(kLoaderLines) + "Command: ", 0), 0u) << run.output;
       const std::string menu = inProgramData ? d.programData + "\\Brondel\\Brondel Vexor plugin for AutoCAD" : d.deploy;
-      EXPECT_TRUE(Has(run.output, "menus\n" + menu + "\\BrondelVexo.cuix\nCommand: ")) << run.output;
+      EXPECT_TRUE(Has(run.output, "menus\n" + menu + "\\BrondelVexo.cuix\n" + kMenuEntries + "Command: "))
+          << run.output;
       EXPECT_FALSE(Has(run.output, "Unknown command")) << run.output;
       EXPECT_TRUE(Has(run.output, "Brondel_Load_R22_x64.arx - unlocked, MDI-aware\n"
                                   "Brondel_R22_x64.arx - unlocked, MDI-aware\n"))

@@ -6,7 +6,7 @@
 //   Unload    asks for a name or path and unloads it (acedArxUnload)
 //   Commands  registered commands, from the top of the command stack
 //   Services  registered services
-//   Menus     loaded partial menus, one line per loaded copy
+//   Menus     loaded partial menus: per loaded copy its path, menu group and entries
 // QUIT ends the command line.
 #include "builtin_commands.h"
 
@@ -56,8 +56,14 @@ void ListServices() {
   for (const std::wstring& service : RegisteredServices()) Print(Utf8FromWide(service) + "\n");
 }
 
+// Each loaded copy's path, then its group and every entry with the command it runs.
 void ListMenus() {
-  for (const LoadedMenu& menu : LoadedMenus()) Print(Utf8FromWide(menu.requestedPath) + "\n");
+  for (const LoadedMenu& menu : LoadedMenus()) {
+    Print(Utf8FromWide(menu.requestedPath) + "\n  group " + menu.menu.group + "\n");
+    for (const MenuEntry& entry : menu.menu.entries) {
+      Print("  " + entry.place + ": " + entry.label + " -> " + entry.command + "\n");
+    }
+  }
 }
 
 void UnloadApplication(const std::wstring& name) {

@@ -3,11 +3,14 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cadhost/menus.h"
 #include "cadhost/names.h"
+#include "platform/acad/print.h"
 #include "platform/posix/posix_path.h"
 
 namespace cadhost {
@@ -16,6 +19,25 @@ namespace {
 std::vector<LoadedMenu>& Menus() {
   static auto* menus = new std::vector<LoadedMenu>();
   return *menus;
+}
+
+// Larger than any menu package; a bigger file is refused before it is read.
+constexpr off_t kMaxMenuFileSize = 64 << 20;
+
+bool ReadMenu(const std::wstring& requested, const std::string& file, off_t size, MenuPackage& menu) {
+  try {
+    if (size > kMaxMenuFileSize) throw MenuPackageError("larger than a menu package");
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (!in) throw MenuPackageError("cannot be read");
+    menu = ParseMenuPackage(bytes.str());
+    return true;
+  } catch (const MenuPackageError& error) {
+    acad::acutPrintf(L"\nCustomization file not loaded: %ls (%ls)\n", requested.c_str(),
+                     WideFromUtf8(error.what()).c_str());
+    return false;
+  }
 }
 
 }  // namespace
@@ -31,7 +53,9 @@ bool acedLoadPartialMenu(const wchar_t* path) {
   const std::string file = win::posix::PosixPathOf(cadhost::Utf8FromWide(path).c_str());
   struct stat info;
   if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-  cadhost::Menus().push_back({path, file});
+  cadhost::MenuPackage menu;
+  if (!cadhost::ReadMenu(path, file, info.st_size, menu)) return false;
+  cadhost::Menus().push_back({path, file, menu});
   return true;
 }
 
