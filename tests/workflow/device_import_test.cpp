@@ -237,6 +237,39 @@ TEST_F(ImportTest, EachFailureSaysWhatAndStopsTheImport) {
   }
 }
 
+// The library counts an attribute's elements in 16 bits: a longer value is refused whole, never stored cut.
+TEST_F(ImportTest, ValuesLongerThanACountHoldsAreRefusedNotCut) {
+  std::string manyShapes;
+  for (int i = 0; i < 32768; ++i) manyShapes += "<Shape>1</Shape>";
+  const struct {
+    const char* what;
+    std::map<std::string, std::string> changes;
+    std::string text;
+  } cases[] = {
+      // 65,540 would reach the library as a count of 4; 40,000 as a negative count.
+      {"a product code of 65,540 characters",
+       {{"ProductCodeALL", "<ProductCodeALL>" + std::string(65540, 'P') + "</ProductCodeALL>"}},
+       "Attribute 1562 (ProductCodeALL) is 65540 characters long; a database record holds at most 32767."},
+      {"a description of 40,000 characters",
+       {{"DescriptionFIN", "<DescriptionFIN>" + std::string(40000, 'd') + "</DescriptionFIN>"}},
+       "Attribute 9550 (DescriptionFIN) is 40000 characters long; a database record holds at most 32767."},
+      {"32,768 shapes", {{"Shape", manyShapes}},
+       "Attribute 1110 (Shape) has 32768 elements; a database record holds at most 32767."},
+  };
+  for (const auto& c : cases) {
+    TakeExport({DeviceXml(c.changes)});
+    EXPECT_EQ(-1, conn->AddDeviceFromXMLToDatabase("BronSIL")) << c.what;
+    EXPECT_NE(std::string::npos, output->text().find("VxConn::AddDeviceFromXMLToDatabase " + c.text))
+        << c.what << ": " << output->text();
+    EXPECT_FALSE(ReadRecord(WorkPath("output.qpd"), "dSilencerType", "T-ABC").found) << c.what;
+  }
+  // The longest text a count holds is stored whole.
+  const std::string longest(32767, 'P');
+  TakeExport({DeviceXml({{"ProductCodeALL", "<ProductCodeALL>" + longest + "</ProductCodeALL>"}})});
+  EXPECT_EQ(0, conn->AddDeviceFromXMLToDatabase("BronSIL")) << output->text();
+  EXPECT_EQ(Text(longest), ReadRecord(WorkPath("output.qpd"), "dSilencerType", "T-ABC").attributes[1562]);
+}
+
 TEST_F(ImportTest, WhatWasSavedBeforeAFailureStays) {
   TakeExport({DeviceXml(), DeviceXml({{"ID", "<ID>T-SECOND</ID>"}, {"Shape", ""}})});
   EXPECT_EQ(-1, conn->AddDeviceFromXMLToDatabase("BronSIL"));
