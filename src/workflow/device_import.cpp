@@ -11,6 +11,7 @@
 #include "platform/win.h"
 #include "product_names.h"
 #include "support/caught_exception.h"
+#include "support/diagnostics.h"
 #include "support/utilities.h"
 #include "vx_conn.h"
 #include "web/web_access.h"
@@ -137,6 +138,14 @@ int SetAttributeDescriptionNN(QBHANDLE database, QBRECORD* record, const xml::El
 int SetAttributeWebLinkNN(QBHANDLE database, QBRECORD* record, const xml::Element& device) {
   return SetAttributesFromTable(database, record, device, kWebLinks, sizeof kWebLinks / sizeof kWebLinks[0],
                                 "SetAttributeWebLinkNN");
+}
+
+// The library's own reason for the call that just failed, on a line of its own before the report that names
+// the file: "Can't open qbase database" alone does not say whether the file is cut short, not a database or
+// refused for its journal.
+void PrintLibraryReason() {
+  const char* reason = qblasterror();
+  if (reason != nullptr && *reason != '\0') support::PrintToCommandLine("\n%s: %s\n", support::kProductTitle, reason);
 }
 
 // Deletes the file if it is there and downloads it anew; false when the download failed.
@@ -268,7 +277,10 @@ void CheckSavedRecords(const std::string& dictionaryPath, const std::string& dat
                        const std::string& className, const std::vector<std::string>& savedKeys) {
   if (savedKeys.empty()) return;
   const QBHANDLE reopened = qbopendatabase(dictionaryPath.c_str(), databasePath.c_str(), 0);
-  if (reopened < 0) throw "Can't open qbase database " + dictionaryPath + " " + databasePath;
+  if (reopened < 0) {
+    PrintLibraryReason();
+    throw "Can't open qbase database " + dictionaryPath + " " + databasePath;
+  }
   bool allThere = true;
   for (const std::string& key : savedKeys) {
     QBRECORD found = qbfindrec(reopened, className.c_str(), key.c_str(), 0);
@@ -303,9 +315,15 @@ int VxConn::AddDeviceFromXMLToDatabase(const char* commandWord) {
     if (!FetchFile(databaseAddress, databasePath)) throw "Can't download Vexor database " + databaseAddress;
 
     dictionary = ddq_opendatabase(dictionaryPath.c_str(), 1, 0);
-    if (dictionary < 0) throw "Can't open qbase database dictionary " + dictionaryPath;
+    if (dictionary < 0) {
+      PrintLibraryReason();
+      throw "Can't open qbase database dictionary " + dictionaryPath;
+    }
     database = qbopendatabase(dictionaryPath.c_str(), databasePath.c_str(), 0);
-    if (database < 0) throw "Can't open qbase database " + dictionaryPath + " " + databasePath;
+    if (database < 0) {
+      PrintLibraryReason();
+      throw "Can't open qbase database " + dictionaryPath + " " + databasePath;
+    }
 
     for (const xml::Element& device : root.ChildElements("device")) {
       QBCLASSID classId = 0;
@@ -314,7 +332,10 @@ int VxConn::AddDeviceFromXMLToDatabase(const char* commandWord) {
       const xml::Element id = Required(device, "ID", "Parameter 'ID' is not defined.");
       lastKey = id.GetText();
       WriteDevice(database, classId, &record, device, lastKey);
-      if (qbsaverec(database, record) < 0) throw std::string("Can'save device database record.");
+      if (qbsaverec(database, record) < 0) {
+        PrintLibraryReason();
+        throw std::string("Can'save device database record.");
+      }
       savedKeys.push_back(lastKey);
       deviceElement = device;
       qbreleaserec(record);

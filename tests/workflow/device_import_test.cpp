@@ -237,6 +237,36 @@ TEST_F(ImportTest, EachFailureSaysWhatAndStopsTheImport) {
   }
 }
 
+// The fixed failure text names the file; the line before it says what the library found wrong.
+TEST_F(ImportTest, TheLibrarysReasonPrecedesItsFailure) {
+  const struct {
+    const char* what;
+    int urls;               // 3: a database served as the dictionary; 4: a dictionary served as the database
+    const char* qbaseCall;  // fails on its first call
+    std::string reason;
+    std::string text;
+  } cases[] = {
+      {"dictionary open", 3, nullptr, "\nBrondel Vexor plugin: ddq_opendatabase: " + WorkPath("output.ddq") + " is not",
+       "Can't open qbase database dictionary " + WorkPath("output.ddq")},
+      {"database open", 4, nullptr, "\nBrondel Vexor plugin: qbopendatabase: " + WorkPath("output.qpd") + " is not",
+       "Can't open qbase database " + WorkPath("output.ddq") + " " + WorkPath("output.qpd")},
+      {"record save", 0, "qbsaverec", "\nBrondel Vexor plugin: qbsaverec: record T-ABC not saved: failed on request\n",
+       "Can'save device database record."},
+  };
+  for (const auto& c : cases) {
+    TakeExport({DeviceXml()}, c.urls == 3 ? FileUrl("brondel.qpd") : "", c.urls == 4 ? FileUrl("brondel.ddq") : "");
+    if (c.qbaseCall != nullptr) qbfault_fail(c.qbaseCall, 1, 0);
+    EXPECT_EQ(-1, conn->AddDeviceFromXMLToDatabase("BronSIL")) << c.what;
+    qbfault_clear();
+    const std::string& text = output->text();
+    const std::size_t reason = text.find(c.reason);
+    const std::size_t report = text.find("VxConn::AddDeviceFromXMLToDatabase " + c.text);
+    ASSERT_NE(std::string::npos, reason) << c.what << ": " << text;
+    ASSERT_NE(std::string::npos, report) << c.what << ": " << text;
+    EXPECT_LT(reason, report) << c.what << ": " << text;
+  }
+}
+
 // The library counts an attribute's elements in 16 bits: a longer value is refused whole, never stored cut.
 TEST_F(ImportTest, ValuesLongerThanACountHoldsAreRefusedNotCut) {
   std::string manyShapes;
