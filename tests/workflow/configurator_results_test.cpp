@@ -1,6 +1,7 @@
 // The configurator's export taken into the session, against the configurator on loopback.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <memory>
@@ -227,6 +228,21 @@ TEST_F(ResultsTest, AProductThatCanNeverBeInstalledIsRefusedAtOnce) {
     EXPECT_TRUE(conn->deviceElement.IsNull());
     EXPECT_TRUE(boxes.empty());
   }
+}
+
+// A download replaces the old export by deleting it first, not by writing over it: a second name of the old
+// file keeps the old bytes.
+TEST_F(ResultsTest, TheOldExportIsDeletedBeforeTheDownload) {
+  std::unique_ptr<VxConn> conn = ChosenSession("BSR-315-600");
+  const std::string file = std::string(conn->workFolder) + "/output.xml";
+  const std::string old = "<old><device><ID>OLD</ID></device></old>";
+  std::ofstream(file, std::ios::binary) << old;
+  const std::string otherName = TempFolder() + "/kept.xml";
+  ASSERT_EQ(link(file.c_str(), otherName.c_str()), 0);
+  EXPECT_EQ(conn->GetResultsFromConfigurator(ExportAddress(*conn).c_str()), 0) << output->text();
+  EXPECT_EQ(conn->deviceElement.FirstChildElement("ID").GetText(), "BSR-315-600");
+  std::ifstream kept(otherName, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), old);
 }
 
 TEST_F(ResultsTest, DownloadFailureEndsWithItsMessage) {

@@ -108,6 +108,13 @@ TEST_F(ImportTest, ValuesThatChangeOnTheWayIn) {
         {"aDpCurves", "<aDpCurves><A>0.25</A><Dp>10</Dp><Qv>100</Qv></aDpCurves>"
                       "<aDpCurves><A>0.5</A><Dp>40</Dp><Qv>200</Qv></aDpCurves>"}},
        1652, Items(std::vector<CurvePoint>{{0.25f, 100.0f, 10.0f}, {0.5f, 200.0f, 40.0f}})},
+      {"Fnc 110 writes the single point", {{"AirDeviceDimData", DimensionsXml("110", "1", "20")}}, 1651,
+       Items(std::vector<PressurePoint>{{120.0f, 35.5f}})},
+      {"Fnc 120 writes the curves",
+       {{"AirDeviceDimData", DimensionsXml("120", "1", "20")},
+        {"DpCurve", ""},
+        {"aDpCurves", "<aDpCurves><A>1</A><Dp>2</Dp><Qv>3</Qv></aDpCurves>"}},
+       1652, Items(std::vector<CurvePoint>{{1.0f, 3.0f, 2.0f}})},
       {"Fnc 120 writes no single point", {{"AirDeviceDimData", DimensionsXml("120", "1", "20")},
                                           {"aDpCurves", "<aDpCurves><A>1</A><Dp>2</Dp><Qv>3</Qv></aDpCurves>"}},
        1651, {-1, ""}},
@@ -308,6 +315,17 @@ TEST_F(ImportTest, WhatWasSavedBeforeAFailureStays) {
   // The first device was the last saved; the keys are those of the last device visited.
   EXPECT_EQ("T-SECOND", conn->deviceElement.GetAttribute("ProductFamilyKey"));
   EXPECT_EQ("T-ABC", conn->deviceElement.FirstChildElement("ID").GetText());
+}
+
+// The last step asks the project for the first free user code: a host that cannot tell it fails the import,
+// and the device gets no code the installation could use.
+TEST_F(ImportTest, AFailingFirstFreeCodeLookupFailsTheImport) {
+  SetProjectUserCodes({"BRON1", ""});  // the host counts two parts but has no code for one
+  TakeExport({DeviceXml()});
+  EXPECT_EQ(-1, conn->AddDeviceFromXMLToDatabase("BronSIL"));
+  EXPECT_NE(std::string::npos, output->text().find(kReport)) << output->text();
+  EXPECT_FALSE(conn->deviceElement.HasAttribute("UserCode"));
+  EXPECT_EQ("T-ABC", conn->deviceElement.GetAttribute("ProductFamilyKey"));
 }
 
 TEST_F(ImportTest, NothingHappensWithoutADeviceOrForAnotherCommand) {

@@ -14,6 +14,8 @@
 #include "platform/com/registration.h"
 #include "platform/usage_com.h"
 #include "platform/win/faults.h"
+#include "platform/win/library.h"
+#include "modules/plugin_names.h"
 #include "platform/posix/open_handles.h"
 #include "platform/win/message_wait.h"
 #include "platform/win/process.h"
@@ -77,6 +79,22 @@ TEST_F(SessionTest, ConstructionNamesTheDefaultFolderAndStartsEmpty) {
   EXPECT_EQ(conn.browserProcess, nullptr);
   EXPECT_EQ(conn.usageReporter, nullptr);
   EXPECT_TRUE(conn.sessionDocument.FirstChildElement(false).IsNull());
+}
+
+// Without the plug-in module the folder part is empty: the default work folder is only "/Brondel".
+TEST_F(SessionTest, WithoutThePluginModuleTheDefaultFolderIsTheSlashAndBrondel) {
+  win::HMODULE module = win::GetModuleHandleA(PluginModuleFileName());
+  ASSERT_NE(module, nullptr);
+  ASSERT_NE(win::FreeLibrary(module), 0);
+  const bool unloaded = win::GetModuleHandleA(PluginModuleFileName()) == nullptr;
+  std::string folder;
+  if (unloaded) {
+    VxConn conn;
+    folder = conn.defaultWorkFolder;
+  }
+  ASSERT_NE(win::LoadLibraryA((PluginFolder() + "/" + PluginModuleFileName()).c_str()), nullptr);
+  ASSERT_TRUE(unloaded) << "the stub module stayed loaded";
+  EXPECT_EQ(folder, "/Brondel");
 }
 
 TEST_F(SessionTest, DefaultFolderIsUsedAndKept) {
