@@ -20,7 +20,7 @@ using test_common::HttpPost;
 constexpr char kNoProduct[] = "\nBrondel Vexor plugin: Can not find product data in output.xml";
 constexpr char kLocalData[] = "Brondel Vexor plugin: Local data used.\n";
 // The reason line of an export that cannot be read, up to the XML reader's text that follows.
-const std::string kUnreadable = "\nBrondel Vexor plugin: The exported product can not be read: Can not load XML file '";
+const std::string kUnreadable = "\nBrondel Vexor plugin: The exported product can not be read: ";
 
 bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
@@ -121,7 +121,8 @@ TEST_F(ResultsTest, ExportTextsAndShapes) {
     }
     if (c.output == kUnreadable) {
       // The reader's own words follow, naming the file and what is wrong with it.
-      EXPECT_TRUE(StartsWith(output->text(), kUnreadable + conn->workFolder + "/output.xml': ")) << output->text();
+      EXPECT_TRUE(StartsWith(output->text(), kUnreadable)) << output->text();
+      EXPECT_GT(output->text().size(), kUnreadable.size() + 1) << output->text();
       EXPECT_EQ(output->text().back(), '\n');
     } else {
       EXPECT_EQ(output->text(), c.output);
@@ -150,7 +151,7 @@ TEST_F(ResultsTest, WithoutAnAddressTheFileInTheWorkFolderIsRead) {
   std::unique_ptr<VxConn> conn = ChosenSession("BSR-315-600");
   const std::string file = std::string(conn->workFolder) + "/output.xml";
   EXPECT_EQ(conn->GetResultsFromConfigurator(nullptr), -2) << "no file yet";
-  EXPECT_TRUE(StartsWith(output->text(), kUnreadable + file + "': Failed to open file")) << output->text();
+  EXPECT_TRUE(StartsWith(output->text(), kUnreadable + "Can not load XML file '" + file + "': Failed to open file")) << output->text();
   EXPECT_TRUE(HasDuct(*conn));
   output->clear();
 

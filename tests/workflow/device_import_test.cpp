@@ -173,12 +173,14 @@ TEST_F(ImportTest, AnExistingRecordIsReplacedAndAUserCodeKept) {
 TEST_F(ImportTest, HostileKeysAreStoredAsData) {
   const std::string escaped = "ABC\n_ERASE\nALL\n'; DROP TABLE records; -- &lt;b&gt;&quot;q&quot;&lt;/b&gt; %s%n";
   const std::string longKey(2000, 'K');
-  TakeExport({DeviceXml({{"ID", "<ID>" + escaped + "</ID>"}}), DeviceXml({{"ID", "<ID>" + longKey + "</ID>"}})});
+  // The last device is the one installed: its key must be one the insertion command can take.
+  TakeExport({DeviceXml({{"ID", "<ID>" + escaped + "</ID>"}}), DeviceXml({{"ID", "<ID>" + longKey + "</ID>"}}),
+              DeviceXml()});
   // The key is the text as the XML reader delivers it (line ends read as blanks).
   const std::string hostile = conn->deviceElement.FirstChildElement("ID").GetText();
   EXPECT_NE(std::string::npos, hostile.find("'; DROP TABLE records; -- <b>\"q\"</b> %s%n")) << hostile;
   EXPECT_EQ(0, conn->AddDeviceFromXMLToDatabase("BronSIL")) << output->text();
-  EXPECT_EQ((std::vector<std::string>{hostile, longKey}), RecordKeys(WorkPath("output.qpd"), "dSilencerType"));
+  EXPECT_EQ((std::vector<std::string>{hostile, longKey, "T-ABC"}), RecordKeys(WorkPath("output.qpd"), "dSilencerType"));
   EXPECT_EQ(DefaultRecord(), ReadRecord(WorkPath("output.qpd"), "dSilencerType", hostile).attributes);
   EXPECT_EQ((std::vector<std::string>{"ABC", "MODEL_NAME_OF_FORTY_CHARACTERS"}), RecordKeys(WorkPath("output.qpd"), "QMD"))
       << "the QModel records are untouched";
