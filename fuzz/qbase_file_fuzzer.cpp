@@ -1,10 +1,14 @@
 // The product-database library opening a downloaded dictionary (.ddq) or database (.qpd): the file's bytes
 // come from a web server. Input: one byte that says which file the rest is (bit 0: the dictionary, else the
 // database; bit 1: the database opened read-only), then the file's bytes; the other file is a sound one.
-// The run then does what the device import and the Vexor stand-in do with the files.
+// The run then does what the device import and the Vexor stand-in do with the files; every value it writes is
+// exactly as large as its attribute's type, so a dictionary whose element sizes would make the library read
+// past a caller's value is found.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include "fuzz_files.h"
@@ -28,6 +32,18 @@ void ReadRecord(QBRECORD record) {
       std::string bytes(static_cast<std::size_t>(length), '\0');
       qbgetatt(record, number, bytes.data(), length);
     }
+  }
+}
+
+// Every attribute of a silencer record, each value on the heap exactly as large as its type needs (as the
+// device import passes them): a dictionary that makes the library copy more than that is caught here.
+void WriteEveryAttribute(QBHANDLE database, QBRECORD* record) {
+  for (const qbase::AttributeDefinition& type : qbase::SilencerAttributes()) {
+    const std::size_t size = static_cast<std::size_t>(type.isText ? 7 : type.elementSize);
+    const std::int16_t count = static_cast<std::int16_t>(type.isText ? 7 : 1);
+    std::unique_ptr<char[]> value(new char[size]);
+    std::memset(value.get(), 'B', size);
+    qbinsertatt(database, record, static_cast<std::int16_t>(type.number), value.get(), count);
   }
 }
 
@@ -87,10 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       qbdeleterec(database, &silencerClass, "FUZZ-1");
       QBRECORD record = qbcreaterec(database, &silencerClass, "FUZZ-1");
       if (record != nullptr) {
-        const char text[] = "Brondel";
-        qbinsertatt(database, &record, 1503, text, static_cast<std::int16_t>(sizeof text - 1));
-        const std::int16_t zero = 0;
-        qbinsertatt(database, &record, 1150, &zero, 1);
+        WriteEveryAttribute(database, &record);
         qbsaverec(database, record);
         qbreleaserec(record);
       }

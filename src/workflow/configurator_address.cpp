@@ -24,6 +24,8 @@ std::string ProblemOf(const std::string& address) {
   for (unsigned char c : address) {
     if (c <= ' ' || c == 0x7F) return "holds blanks or control characters";
     if (c == '?' || c == '#') return "holds a query or a fragment; give the address without them";
+    // The page address stands in double quotes on the product browser's command line.
+    if (c == '"') return "holds a double quote";
   }
   const std::size_t hostEnd = address.find('/', hostStart);
   const std::string host = address.substr(hostStart, hostEnd == std::string::npos ? std::string::npos : hostEnd - hostStart);

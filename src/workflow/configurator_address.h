@@ -13,7 +13,8 @@ inline constexpr char kDefaultConfiguratorBaseAddress[] = "http://127.0.0.1:8790
 
 // The base address from the setting, without trailing slashes. False, with a message for the user in
 // *problem, when the value is not an http or https address with a host (or holds a query, a fragment,
-// blanks or control characters, which the page address could not be built on).
+// blanks, control characters or double quotes, which the page address could not be built on or would not
+// stay one argument of the product browser's command line).
 bool GetConfiguratorBaseAddress(std::string* address, std::string* problem);
 
 // A query value in percent-encoding: letters, digits and "-._~" stay, every other byte becomes %XX, so a

@@ -1,7 +1,9 @@
 // The configurator's export: fetched into the work folder as "output.xml", its error and warning texts
 // shown, its root made the session document's root and its first "device" the session's device.
 #include <string>
+#include <vector>
 
+#include "host_command_text.h"
 #include "platform/acad/host.h"
 #include "platform/win/files.h"
 #include "platform/win/message_box.h"
@@ -14,6 +16,16 @@
 namespace {
 
 constexpr char kExportFileName[] = "output.xml";
+// The line before the "No product exported." box that says why: the XML reader's complaint.
+constexpr char kExportUnreadableFormat[] = "\n%s: The exported product can not be read: %s\n";
+
+// Why the product of this device can never be installed: its family key is an answer of the host's insertion
+// command, which no user code can make safe. "" when it can.
+std::string FamilyKeyProblem(const xml::Element& device) {
+  const xml::Element id = device.FirstChildElement("ID", false);
+  if (id.IsNull()) return std::string();  // the import names a missing key
+  return host_command_text::FamilyKeyProblem(id.GetText(false));
+}
 
 // The text of the root's first child of that name; "" when there is none or it has no text.
 std::string ChildText(const xml::Element& root, const char* name) {
@@ -41,9 +53,10 @@ int VxConn::GetResultsFromConfigurator(const char* exportAddress) {
     try {
       exported.LoadFile(path);
       exported.FirstChildElement();
-    } catch (const xml::Exception&) {
+    } catch (const xml::Exception& failure) {
       loaded = false;
       result = -2;
+      support::PrintToCommandLine(kExportUnreadableFormat, support::kProductTitle, failure.description().c_str());
     }
     if (loaded) {
       const xml::Element root = exported.FirstChildElement();
@@ -75,6 +88,14 @@ int VxConn::GetResultsFromConfigurator(const char* exportAddress) {
     deviceElement = newRoot.FirstChildElement("device", false);
     if (deviceElement.IsNull()) {
       support::PrintToCommandLine("\n%s: Can not find product data in output.xml", support::kProductTitle);
+      return -1;
+    }
+    // The last device is the one installed: refuse it now, before the user is asked for a user code.
+    const std::vector<xml::Element> devices = newRoot.ChildElements("device");
+    const std::string problem = FamilyKeyProblem(devices.back());
+    if (!problem.empty()) {
+      support::PrintToCommandLine("\n%s: %s\n", support::kProductTitle, problem.c_str());
+      deviceElement = xml::Element();
       return -1;
     }
     return 0;

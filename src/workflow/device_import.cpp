@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "platform/win.h"
 #include "product_names.h"
 #include "support/caught_exception.h"
+#include "support/diagnostics.h"
 #include "support/utilities.h"
 #include "vx_conn.h"
 #include "web/web_access.h"
@@ -79,12 +81,27 @@ class RecordArray {
   int count_ = 0;
 };
 
-void InsertText(QBHANDLE database, QBRECORD* record, std::int16_t number, const std::string& text) {
+// The library takes an attribute's count as a signed 16-bit number: a longer text or array would reach it as
+// another count (65,540 characters as 4), so it is refused before the record can be saved.
+constexpr std::size_t kMaxAttributeCount = 32767;
+
+// Refuses a count the library cannot take; `name` is the export's element the value came from.
+void CheckCount(std::int16_t number, const char* name, std::size_t count, bool isText) {
+  if (count <= kMaxAttributeCount) return;
+  throw std::length_error("Attribute " + std::to_string(number) + " (" + name + ") " +
+                          (isText ? "is " + std::to_string(count) + " characters long"
+                                  : "has " + std::to_string(count) + " elements") +
+                          "; a database record holds at most " + std::to_string(kMaxAttributeCount) + ".");
+}
+
+void InsertText(QBHANDLE database, QBRECORD* record, std::int16_t number, const char* name, const std::string& text) {
+  CheckCount(number, name, text.size(), true);
   qbinsertatt(database, record, number, text.data(), static_cast<std::int16_t>(text.size()));
 }
 
 // Writes the array under `number` and releases it at once.
-void InsertArray(QBHANDLE database, QBRECORD* record, std::int16_t number, RecordArray& array) {
+void InsertArray(QBHANDLE database, QBRECORD* record, std::int16_t number, const char* name, RecordArray& array) {
+  CheckCount(number, name, static_cast<std::size_t>(array.count()), false);
   qbinsertatt(database, record, number, array.items(), static_cast<std::int16_t>(array.count()));
   array.Release();
 }
@@ -103,8 +120,10 @@ int SetAttributesFromTable(QBHANDLE database, QBRECORD* record, const xml::Eleme
       const xml::Element element = device.FirstChildElement(table[row].element, false);
       if (element.IsNull()) continue;
       const std::string text = element.GetText(false);
-      if (!text.empty()) InsertText(database, record, table[row].number, text);
+      if (!text.empty()) InsertText(database, record, table[row].number, table[row].element, text);
     }
+  } catch (const std::length_error&) {
+    throw;  // a value the record cannot hold ends the import: the record must not be saved without it
   } catch (...) {
     support::PrintCaughtException(reportMessage, __FILE__, __LINE__, reportMessage);
   }
@@ -119,6 +138,14 @@ int SetAttributeDescriptionNN(QBHANDLE database, QBRECORD* record, const xml::El
 int SetAttributeWebLinkNN(QBHANDLE database, QBRECORD* record, const xml::Element& device) {
   return SetAttributesFromTable(database, record, device, kWebLinks, sizeof kWebLinks / sizeof kWebLinks[0],
                                 "SetAttributeWebLinkNN");
+}
+
+// The library's own reason for the call that just failed, on a line of its own before the report that names
+// the file: "Can't open qbase database" alone does not say whether the file is cut short, not a database or
+// refused for its journal.
+void PrintLibraryReason() {
+  const char* reason = qblasterror();
+  if (reason != nullptr && *reason != '\0') support::PrintToCommandLine("\n%s: %s\n", support::kProductTitle, reason);
 }
 
 // Deletes the file if it is there and downloads it anew; false when the download failed.
@@ -157,11 +184,11 @@ void WriteDevice(QBHANDLE database, const QBCLASSID& classId, QBRECORD* record, 
 
   const std::int16_t zero = 0;
   qbinsertatt(database, record, 1150, &zero, 1);
-  InsertText(database, record, 1503, kSupplier);
+  InsertText(database, record, 1503, "supplier", kSupplier);
 
   const xml::Element productCode =
       Required(device, "ProductCodeALL", "Mandatory parameter 'ProductCodeALL' is not defined.");
-  InsertText(database, record, 1562, productCode.GetText());
+  InsertText(database, record, 1562, "ProductCodeALL", productCode.GetText());
 
   const xml::Element description =
       Required(device, "DescriptionGBR", "Mandatory parameter 'DescriptionGBR' is not defined.");
@@ -169,23 +196,23 @@ void WriteDevice(QBHANDLE database, const QBCLASSID& classId, QBRECORD* record, 
   SetAttributeDescriptionNN(database, record, device);
 
   const xml::Element webLink = device.FirstChildElement("qpdWeblink", false);
-  if (!webLink.IsNull()) InsertText(database, record, 8529, webLink.GetText());
+  if (!webLink.IsNull()) InsertText(database, record, 8529, "qpdWeblink", webLink.GetText());
   SetAttributeWebLinkNN(database, record, device);
 
   const xml::Element marketArea = device.FirstChildElement("MarketArea", false);
-  if (!marketArea.IsNull()) InsertText(database, record, 1512, marketArea.GetText());
+  if (!marketArea.IsNull()) InsertText(database, record, 1512, "MarketArea", marketArea.GetText());
 
   const xml::Element qmodel = Required(device, "QModelID", "Mandatory parameter 'QModelID' is not defined.");
   const std::string qmodelText = qmodel.GetText(false);
   if (qmodelText.empty()) throw std::string("Mandatory parameter 'QModelID' is empty.");
   const std::string qmodelKey = export_values::QModelKey(qmodelText);
-  InsertText(database, record, 1525, qmodelKey);
+  InsertText(database, record, 1525, "QModelID", qmodelKey);
   QBRECORD found = qbfindrec(database, "QMD", qmodelKey.c_str(), 0);
   qbreleaserec(found);
   if (found == nullptr) throw "Can't find qmodel " + qmodelKey + " in a database.";
 
   const xml::Element parameters = device.FirstChildElement("QmodelParams", false);
-  if (!parameters.IsNull()) InsertText(database, record, 1507, export_values::ParameterText(parameters));
+  if (!parameters.IsNull()) InsertText(database, record, 1507, "QmodelParams", export_values::ParameterText(parameters));
 
   const xml::Element dimensions =
       Required(device, "AirDeviceDimData", "Parameter 'AirDeviceDimData' is not defined.");
@@ -212,7 +239,7 @@ void WriteDevice(QBHANDLE database, const QBCLASSID& classId, QBRECORD* record, 
       curves.Append(element);
     }
     if (curves.count() == 0) throw std::string("Parameter 'aDpCurves' is not defined");
-    InsertArray(database, record, 1652, curves);
+    InsertArray(database, record, 1652, "aDpCurves", curves);
   }
 
   RecordArray points;
@@ -223,7 +250,7 @@ void WriteDevice(QBHANDLE database, const QBCLASSID& classId, QBRECORD* record, 
     AppendLevels(element, source);
     points.Append(element);
   }
-  if (points.count() > 0) InsertArray(database, record, 1653, points);
+  if (points.count() > 0) InsertArray(database, record, 1653, "QvDpLwPoints", points);
 
   RecordArray damping;
   for (const xml::Element& source : device.ChildElements("dLw")) {
@@ -231,7 +258,7 @@ void WriteDevice(QBHANDLE database, const QBCLASSID& classId, QBRECORD* record, 
     AppendLevels(element, source);
     damping.Append(element);
   }
-  if (damping.count() > 0) InsertArray(database, record, 1654, damping);
+  if (damping.count() > 0) InsertArray(database, record, 1654, "dLw", damping);
 
   RecordArray shapes;
   for (const xml::Element& shape : device.ChildElements("Shape")) {
@@ -240,7 +267,7 @@ void WriteDevice(QBHANDLE database, const QBCLASSID& classId, QBRECORD* record, 
     shapes.Append(element);
   }
   if (shapes.count() == 0) throw std::string("Parameter 'Shape' is not defined.");
-  InsertArray(database, record, 1110, shapes);
+  InsertArray(database, record, 1110, "Shape", shapes);
 }
 
 // The records saved on `database` are committed when it is closed, and a close tells nobody when that last
@@ -250,7 +277,10 @@ void CheckSavedRecords(const std::string& dictionaryPath, const std::string& dat
                        const std::string& className, const std::vector<std::string>& savedKeys) {
   if (savedKeys.empty()) return;
   const QBHANDLE reopened = qbopendatabase(dictionaryPath.c_str(), databasePath.c_str(), 0);
-  if (reopened < 0) throw "Can't open qbase database " + dictionaryPath + " " + databasePath;
+  if (reopened < 0) {
+    PrintLibraryReason();
+    throw "Can't open qbase database " + dictionaryPath + " " + databasePath;
+  }
   bool allThere = true;
   for (const std::string& key : savedKeys) {
     QBRECORD found = qbfindrec(reopened, className.c_str(), key.c_str(), 0);
@@ -285,9 +315,15 @@ int VxConn::AddDeviceFromXMLToDatabase(const char* commandWord) {
     if (!FetchFile(databaseAddress, databasePath)) throw "Can't download Vexor database " + databaseAddress;
 
     dictionary = ddq_opendatabase(dictionaryPath.c_str(), 1, 0);
-    if (dictionary < 0) throw "Can't open qbase database dictionary " + dictionaryPath;
+    if (dictionary < 0) {
+      PrintLibraryReason();
+      throw "Can't open qbase database dictionary " + dictionaryPath;
+    }
     database = qbopendatabase(dictionaryPath.c_str(), databasePath.c_str(), 0);
-    if (database < 0) throw "Can't open qbase database " + dictionaryPath + " " + databasePath;
+    if (database < 0) {
+      PrintLibraryReason();
+      throw "Can't open qbase database " + dictionaryPath + " " + databasePath;
+    }
 
     for (const xml::Element& device : root.ChildElements("device")) {
       QBCLASSID classId = 0;
@@ -296,7 +332,10 @@ int VxConn::AddDeviceFromXMLToDatabase(const char* commandWord) {
       const xml::Element id = Required(device, "ID", "Parameter 'ID' is not defined.");
       lastKey = id.GetText();
       WriteDevice(database, classId, &record, device, lastKey);
-      if (qbsaverec(database, record) < 0) throw std::string("Can'save device database record.");
+      if (qbsaverec(database, record) < 0) {
+        PrintLibraryReason();
+        throw std::string("Can'save device database record.");
+      }
       savedKeys.push_back(lastKey);
       deviceElement = device;
       qbreleaserec(record);

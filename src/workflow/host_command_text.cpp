@@ -7,6 +7,8 @@ namespace {
 
 constexpr char kTemplate[] = "VEXOSILX\n%s\n%s\n";
 constexpr std::size_t kShownLength = 40;
+// A user code has at least one character.
+constexpr char kShortestUserCode[] = "B";
 
 bool IsControlOrBlank(unsigned char c) { return c <= 0x20 || c == 0x7F; }
 
@@ -57,6 +59,12 @@ std::string FormatInsertCommand(const std::string& productFamilyKey, const std::
     return {};
   }
   return std::string(text, static_cast<std::size_t>(length));
+}
+
+std::string FamilyKeyProblem(const std::string& productFamilyKey) {
+  std::string problem;
+  if (!FormatInsertCommand(productFamilyKey, kShortestUserCode, &problem).empty()) return std::string();
+  return problem;
 }
 
 }  // namespace host_command_text

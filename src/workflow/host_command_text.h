@@ -21,6 +21,10 @@ bool IsSafeAnswer(const std::string& answer);
 std::string FormatInsertCommand(const std::string& productFamilyKey, const std::string& userCode,
                                 std::string* problem);
 
+// Why no user code can give an insertion command for this product family key (a blank or a control character
+// in it, or a key so long that even a one-character code makes the text too long); "" when one can.
+std::string FamilyKeyProblem(const std::string& productFamilyKey);
+
 // A text as it may be shown in a message: control characters as \xNN, cut to 40 characters with "...".
 std::string Printable(const std::string& text);
 

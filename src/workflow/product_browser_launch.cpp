@@ -106,6 +106,8 @@ int RunProductBrowser(VxConn& conn, const char* exeName, const char* commandWord
     started = win::CreateProcessA(programPath.c_str(), commandLine.data(), nullptr, nullptr, 0,
                                   win::CREATE_DEFAULT_ERROR_MODE, nullptr, nullptr, &startup, &process) == 1;
     if (started) {
+      // Nothing waits on the browser's thread: its handle goes at once, so no way out of the wait leaves it open.
+      win::CloseHandle(process.hThread);
       conn.browserProcess = process.hProcess;
       PumpUntilEnded(process.hProcess);
       conn.browserProcess = nullptr;
@@ -118,7 +120,6 @@ int RunProductBrowser(VxConn& conn, const char* exeName, const char* commandWord
   win::DWORD exitCode = 0;
   win::GetExitCodeProcess(process.hProcess, &exitCode);
   win::CloseHandle(process.hProcess);
-  win::CloseHandle(process.hThread);
   conn.EnableProjectFileAccessCheck(false);
   // Only the browser's own Export code counts: a crash or a kill also ends with a code that is not 0.
   if (exitCode == kBrowserExportExitCode) return 0;

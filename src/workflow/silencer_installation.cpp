@@ -16,6 +16,15 @@ namespace {
 constexpr char kReportMessage[] = "InstallSilencer";
 constexpr char kReportFunction[] = "VxConn::InstallSilencer";
 
+// Reported as a failure of the installation, which then goes on to its usage report.
+void ReportRefusedHandOver(acad::ErrorStatus status) {
+  try {
+    throw support::FormatString("The host did not take the insertion command (error %d).", static_cast<int>(status));
+  } catch (...) {
+    support::PrintCaughtException(kReportMessage, __FILE__, __LINE__, kReportFunction);
+  }
+}
+
 }  // namespace
 
 int VxConn::InstallSilencer() {
@@ -48,10 +57,13 @@ int VxConn::InstallSilencer() {
     const acad::ErrorStatus queued =
         documents->sendStringToExecute(documents->curDocument(), wide.c_str(), true, false, false);
     VXUtils::SetSysVarInt("CMDECHO", echo);
-    // Without the host's insertion command the product is not placed: the designer must hear why.
-    if (queued != acad::eOk)
-      throw support::FormatString("The host did not take the insertion command (error %d).", static_cast<int>(queued));
-    result = 0;
+    // Without the host's insertion command the product is not placed: the designer must hear why. The product
+    // is in the project all the same, so the usage report below is still sent.
+    if (queued == acad::eOk) {
+      result = 0;
+    } else {
+      ReportRefusedHandOver(queued);
+    }
 
     if (usageReporter != nullptr) {
       usage_com::UsageRecord record = MakeUsageRecord(productFamilyKey.c_str(), productFamilyKey.c_str());

@@ -153,6 +153,27 @@ TEST_F(HostileFileTest, EveryHostileFileIsRefusedAndNothingChanges) {
        "holds a trigger \"t\""},
       {"dictionary in write-ahead-log mode", true, {{"file", Changed(dictionaryBytes_, "PRAGMA journal_mode=WAL;")}},
        "write-ahead-log mode"},
+      // Element sizes the attribute's type does not have: an insertion would read past the caller's value.
+      {"dictionary with a huge element", true,
+       {{"file", Changed(dictionaryBytes_, "UPDATE attribute_definitions SET element_size = 100000 WHERE number = 1650;")}},
+       "attribute 1650 is defined with elements of 100000 bytes"},
+      {"dictionary with a known element too large", true,
+       {{"file", Changed(dictionaryBytes_, "UPDATE attribute_definitions SET element_size = 23 WHERE number = 1650;")}},
+       "attribute 1650 (AirDeviceDimData) is defined with elements of 23 bytes; its type needs 22"},
+      {"dictionary with a size that wraps to the right one", true,
+       {{"file", Changed(dictionaryBytes_,
+                         "UPDATE attribute_definitions SET element_size = 4294967318 WHERE number = 1650;")}},
+       "attribute 1650 is defined with elements of 4294967318 bytes"},
+      {"dictionary with a wide text", true,
+       {{"file", Changed(dictionaryBytes_, "UPDATE attribute_definitions SET element_size = 4 WHERE number = 1562;")}},
+       "attribute 1562 (ProductCodeALL) is defined with elements of 4 bytes; its type needs 1"},
+      {"dictionary with a binary attribute made a text", true,
+       {{"file", Changed(dictionaryBytes_, "UPDATE attribute_definitions SET is_text = 1 WHERE number = 1110;")}},
+       "attribute 1110 (Shape) is defined as a text; its type is binary"},
+      {"dictionary with an unknown wide text", true,
+       {{"file", Changed(dictionaryBytes_,
+                         "INSERT INTO attribute_definitions(number, element_size, is_text) VALUES (7000, 3, 1);")}},
+       "attribute 7000 is a text defined with elements of 3 bytes; a text needs 1"},
   };
   const std::string victimBefore = ReadFile(victim);
   int number = 0;

@@ -97,7 +97,9 @@ TEST_F(ConfiguratorSetting, RefusedValuesAreNamedInTheMessage) {
                           "http://example.com/vexor?action=other",
                           "http://example.com/vexor#x",
                           "http://example.com/ve xor",
-                          "http://example.com/vexor\n"};
+                          "http://example.com/vexor\n",
+                          // would end the quoted page address on the browser's command line
+                          "http://example.com/vexor\"/other"};
   for (const char* value : values) {
     std::string address = "unchanged", problem;
     EXPECT_FALSE(Read(value, &address, &problem)) << value;

@@ -1,6 +1,7 @@
 // The configurator's export taken into the session, against the configurator on loopback.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <memory>
@@ -18,6 +19,10 @@ using test_common::HttpPost;
 
 constexpr char kNoProduct[] = "\nBrondel Vexor plugin: Can not find product data in output.xml";
 constexpr char kLocalData[] = "Brondel Vexor plugin: Local data used.\n";
+// The reason line of an export that cannot be read, up to the XML reader's text that follows.
+const std::string kUnreadable = "\nBrondel Vexor plugin: The exported product can not be read: ";
+
+bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
 class ResultsTest : public WorkflowTest {
  protected:
@@ -96,8 +101,8 @@ TEST_F(ResultsTest, ExportTextsAndShapes) {
        {win::IDOK, win::IDNO}, -5, {{errorBox, "Product withdrawn"}, {warningBox, warning}}, "", 0},
       {"devices nested one level too deep", {"kind=nested"}, {}, -1, {}, kNoProduct, -1},
       {"several devices", {"kind=devices&value=3"}, {}, 0, {}, "", 3},
-      {"not well-formed", {"kind=malformed"}, {}, -2, {}, "", 0},
-      {"no element at all", {"kind=empty"}, {}, -2, {}, "", 0},
+      {"not well-formed", {"kind=malformed"}, {}, -2, {}, kUnreadable, 0},
+      {"no element at all", {"kind=empty"}, {}, -2, {}, kUnreadable, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -114,7 +119,14 @@ TEST_F(ResultsTest, ExportTextsAndShapes) {
       EXPECT_EQ(boxes[i].caption, "Brondel Vexor plugin") << i;
       EXPECT_EQ(boxes[i].owner, acad::adsw_acadMainWnd()) << i;
     }
-    EXPECT_EQ(output->text(), c.output);
+    if (c.output == kUnreadable) {
+      // The reader's own words follow, naming the file and what is wrong with it.
+      EXPECT_TRUE(StartsWith(output->text(), kUnreadable)) << output->text();
+      EXPECT_GT(output->text().size(), kUnreadable.size() + 1) << output->text();
+      EXPECT_EQ(output->text().back(), '\n');
+    } else {
+      EXPECT_EQ(output->text(), c.output);
+    }
     const xml::Element root = conn->sessionDocument.FirstChildElement();
     if (c.devices == 0) {
       EXPECT_TRUE(conn->deviceElement.IsNull());
@@ -139,8 +151,9 @@ TEST_F(ResultsTest, WithoutAnAddressTheFileInTheWorkFolderIsRead) {
   std::unique_ptr<VxConn> conn = ChosenSession("BSR-315-600");
   const std::string file = std::string(conn->workFolder) + "/output.xml";
   EXPECT_EQ(conn->GetResultsFromConfigurator(nullptr), -2) << "no file yet";
-  EXPECT_EQ(output->text(), "");
+  EXPECT_TRUE(StartsWith(output->text(), kUnreadable + "Can not load XML file '" + file + "': Failed to open file")) << output->text();
   EXPECT_TRUE(HasDuct(*conn));
+  output->clear();
 
   std::ofstream(file) << "<?xml version=\"1.0\"?>\n<Anything><device><ID>LOCAL-1</ID></device></Anything>\n";
   EXPECT_EQ(conn->GetResultsFromConfigurator(nullptr), 0);
@@ -163,10 +176,11 @@ TEST_F(ResultsTest, DeepOrHugeExportIsRefusedAndTheSessionStays) {
   const struct {
     const char* name;
     std::string text;
+    const char* reason;
   } cases[] = {
-      {"40,000 levels", "<?xml version=\"1.0\"?>\n<VexorExport>" + deep},
+      {"40,000 levels", "<?xml version=\"1.0\"?>\n<VexorExport>" + deep, "nested deeper than"},
       {"over 32 MiB", "<VexorExport><device><ID>BIG</ID></device><note>" + std::string(33u << 20, 'x') +
-                          "</note></VexorExport>"},
+                          "</note></VexorExport>", "larger than"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -174,10 +188,62 @@ TEST_F(ResultsTest, DeepOrHugeExportIsRefusedAndTheSessionStays) {
     std::ofstream(std::string(conn->workFolder) + "/output.xml", std::ios::binary) << c.text;
     output->clear();
     EXPECT_EQ(conn->GetResultsFromConfigurator(nullptr), -2);
-    EXPECT_EQ(output->text(), "") << "refused as any unreadable export: no message of this step";
+    // One line says why, before the box that says only that nothing came.
+    EXPECT_TRUE(StartsWith(output->text(), kUnreadable)) << output->text();
+    EXPECT_NE(output->text().find(c.reason), std::string::npos) << output->text();
     EXPECT_TRUE(conn->deviceElement.IsNull());
     EXPECT_TRUE(HasDuct(*conn)) << "the session document is left as it was";
   }
+}
+
+// The family key is an answer of the host's insertion command: a key that no user code can make safe is
+// refused while the export is read, so the user is never asked for a code for it.
+TEST_F(ResultsTest, AProductThatCanNeverBeInstalledIsRefusedAtOnce) {
+  const std::string tooLong(1012, 'K');  // with "VEXOSILX", a one-character code and three line ends: 1024
+  const struct {
+    const char* name;
+    std::string lastId;
+    std::string line;  // "": taken
+  } cases[] = {
+      {"a blank", "SIL 315", "The product family key 'SIL 315' holds a blank or a control character"},
+      {"a control character", "SIL&#x7F;315", "The product family key 'SIL\\x7F315' holds a blank or a control"},
+      {"longer than any command text", tooLong, "longer than 1023 characters"},
+      {"one character less", std::string(1011, 'K'), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<VxConn> conn = ChosenSession("BSR-315-600");
+    // Only the last device is installed; the first one's key is not examined.
+    std::ofstream(std::string(conn->workFolder) + "/output.xml", std::ios::binary)
+        << "<VexorExport><device><ID>FIRST ONE</ID></device><device><ID>" << c.lastId << "</ID></device></VexorExport>";
+    output->clear();
+    boxes.clear();
+    if (c.line.empty()) {
+      EXPECT_EQ(conn->GetResultsFromConfigurator(nullptr), 0);
+      EXPECT_EQ(output->text(), "");
+      continue;
+    }
+    EXPECT_EQ(conn->GetResultsFromConfigurator(nullptr), -1);
+    EXPECT_TRUE(StartsWith(output->text(), "\nBrondel Vexor plugin: ")) << output->text();
+    EXPECT_NE(output->text().find(c.line), std::string::npos) << output->text();
+    EXPECT_TRUE(conn->deviceElement.IsNull());
+    EXPECT_TRUE(boxes.empty());
+  }
+}
+
+// A download replaces the old export by deleting it first, not by writing over it: a second name of the old
+// file keeps the old bytes.
+TEST_F(ResultsTest, TheOldExportIsDeletedBeforeTheDownload) {
+  std::unique_ptr<VxConn> conn = ChosenSession("BSR-315-600");
+  const std::string file = std::string(conn->workFolder) + "/output.xml";
+  const std::string old = "<old><device><ID>OLD</ID></device></old>";
+  std::ofstream(file, std::ios::binary) << old;
+  const std::string otherName = TempFolder() + "/kept.xml";
+  ASSERT_EQ(link(file.c_str(), otherName.c_str()), 0);
+  EXPECT_EQ(conn->GetResultsFromConfigurator(ExportAddress(*conn).c_str()), 0) << output->text();
+  EXPECT_EQ(conn->deviceElement.FirstChildElement("ID").GetText(), "BSR-315-600");
+  std::ifstream kept(otherName, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), old);
 }
 
 TEST_F(ResultsTest, DownloadFailureEndsWithItsMessage) {

@@ -108,6 +108,13 @@ TEST_F(ImportTest, ValuesThatChangeOnTheWayIn) {
         {"aDpCurves", "<aDpCurves><A>0.25</A><Dp>10</Dp><Qv>100</Qv></aDpCurves>"
                       "<aDpCurves><A>0.5</A><Dp>40</Dp><Qv>200</Qv></aDpCurves>"}},
        1652, Items(std::vector<CurvePoint>{{0.25f, 100.0f, 10.0f}, {0.5f, 200.0f, 40.0f}})},
+      {"Fnc 110 writes the single point", {{"AirDeviceDimData", DimensionsXml("110", "1", "20")}}, 1651,
+       Items(std::vector<PressurePoint>{{120.0f, 35.5f}})},
+      {"Fnc 120 writes the curves",
+       {{"AirDeviceDimData", DimensionsXml("120", "1", "20")},
+        {"DpCurve", ""},
+        {"aDpCurves", "<aDpCurves><A>1</A><Dp>2</Dp><Qv>3</Qv></aDpCurves>"}},
+       1652, Items(std::vector<CurvePoint>{{1.0f, 3.0f, 2.0f}})},
       {"Fnc 120 writes no single point", {{"AirDeviceDimData", DimensionsXml("120", "1", "20")},
                                           {"aDpCurves", "<aDpCurves><A>1</A><Dp>2</Dp><Qv>3</Qv></aDpCurves>"}},
        1651, {-1, ""}},
@@ -166,12 +173,14 @@ TEST_F(ImportTest, AnExistingRecordIsReplacedAndAUserCodeKept) {
 TEST_F(ImportTest, HostileKeysAreStoredAsData) {
   const std::string escaped = "ABC\n_ERASE\nALL\n'; DROP TABLE records; -- &lt;b&gt;&quot;q&quot;&lt;/b&gt; %s%n";
   const std::string longKey(2000, 'K');
-  TakeExport({DeviceXml({{"ID", "<ID>" + escaped + "</ID>"}}), DeviceXml({{"ID", "<ID>" + longKey + "</ID>"}})});
+  // The last device is the one installed: its key must be one the insertion command can take.
+  TakeExport({DeviceXml({{"ID", "<ID>" + escaped + "</ID>"}}), DeviceXml({{"ID", "<ID>" + longKey + "</ID>"}}),
+              DeviceXml()});
   // The key is the text as the XML reader delivers it (line ends read as blanks).
   const std::string hostile = conn->deviceElement.FirstChildElement("ID").GetText();
   EXPECT_NE(std::string::npos, hostile.find("'; DROP TABLE records; -- <b>\"q\"</b> %s%n")) << hostile;
   EXPECT_EQ(0, conn->AddDeviceFromXMLToDatabase("BronSIL")) << output->text();
-  EXPECT_EQ((std::vector<std::string>{hostile, longKey}), RecordKeys(WorkPath("output.qpd"), "dSilencerType"));
+  EXPECT_EQ((std::vector<std::string>{hostile, longKey, "T-ABC"}), RecordKeys(WorkPath("output.qpd"), "dSilencerType"));
   EXPECT_EQ(DefaultRecord(), ReadRecord(WorkPath("output.qpd"), "dSilencerType", hostile).attributes);
   EXPECT_EQ((std::vector<std::string>{"ABC", "MODEL_NAME_OF_FORTY_CHARACTERS"}), RecordKeys(WorkPath("output.qpd"), "QMD"))
       << "the QModel records are untouched";
@@ -237,6 +246,69 @@ TEST_F(ImportTest, EachFailureSaysWhatAndStopsTheImport) {
   }
 }
 
+// The fixed failure text names the file; the line before it says what the library found wrong.
+TEST_F(ImportTest, TheLibrarysReasonPrecedesItsFailure) {
+  const struct {
+    const char* what;
+    int urls;               // 3: a database served as the dictionary; 4: a dictionary served as the database
+    const char* qbaseCall;  // fails on its first call
+    std::string reason;
+    std::string text;
+  } cases[] = {
+      {"dictionary open", 3, nullptr, "\nBrondel Vexor plugin: ddq_opendatabase: " + WorkPath("output.ddq") + " is not",
+       "Can't open qbase database dictionary " + WorkPath("output.ddq")},
+      {"database open", 4, nullptr, "\nBrondel Vexor plugin: qbopendatabase: " + WorkPath("output.qpd") + " is not",
+       "Can't open qbase database " + WorkPath("output.ddq") + " " + WorkPath("output.qpd")},
+      {"record save", 0, "qbsaverec", "\nBrondel Vexor plugin: qbsaverec: record T-ABC not saved: failed on request\n",
+       "Can'save device database record."},
+  };
+  for (const auto& c : cases) {
+    TakeExport({DeviceXml()}, c.urls == 3 ? FileUrl("brondel.qpd") : "", c.urls == 4 ? FileUrl("brondel.ddq") : "");
+    if (c.qbaseCall != nullptr) qbfault_fail(c.qbaseCall, 1, 0);
+    EXPECT_EQ(-1, conn->AddDeviceFromXMLToDatabase("BronSIL")) << c.what;
+    qbfault_clear();
+    const std::string& text = output->text();
+    const std::size_t reason = text.find(c.reason);
+    const std::size_t report = text.find("VxConn::AddDeviceFromXMLToDatabase " + c.text);
+    ASSERT_NE(std::string::npos, reason) << c.what << ": " << text;
+    ASSERT_NE(std::string::npos, report) << c.what << ": " << text;
+    EXPECT_LT(reason, report) << c.what << ": " << text;
+  }
+}
+
+// The library counts an attribute's elements in 16 bits: a longer value is refused whole, never stored cut.
+TEST_F(ImportTest, ValuesLongerThanACountHoldsAreRefusedNotCut) {
+  std::string manyShapes;
+  for (int i = 0; i < 32768; ++i) manyShapes += "<Shape>1</Shape>";
+  const struct {
+    const char* what;
+    std::map<std::string, std::string> changes;
+    std::string text;
+  } cases[] = {
+      // 65,540 would reach the library as a count of 4; 40,000 as a negative count.
+      {"a product code of 65,540 characters",
+       {{"ProductCodeALL", "<ProductCodeALL>" + std::string(65540, 'P') + "</ProductCodeALL>"}},
+       "Attribute 1562 (ProductCodeALL) is 65540 characters long; a database record holds at most 32767."},
+      {"a description of 40,000 characters",
+       {{"DescriptionFIN", "<DescriptionFIN>" + std::string(40000, 'd') + "</DescriptionFIN>"}},
+       "Attribute 9550 (DescriptionFIN) is 40000 characters long; a database record holds at most 32767."},
+      {"32,768 shapes", {{"Shape", manyShapes}},
+       "Attribute 1110 (Shape) has 32768 elements; a database record holds at most 32767."},
+  };
+  for (const auto& c : cases) {
+    TakeExport({DeviceXml(c.changes)});
+    EXPECT_EQ(-1, conn->AddDeviceFromXMLToDatabase("BronSIL")) << c.what;
+    EXPECT_NE(std::string::npos, output->text().find("VxConn::AddDeviceFromXMLToDatabase " + c.text))
+        << c.what << ": " << output->text();
+    EXPECT_FALSE(ReadRecord(WorkPath("output.qpd"), "dSilencerType", "T-ABC").found) << c.what;
+  }
+  // The longest text a count holds is stored whole.
+  const std::string longest(32767, 'P');
+  TakeExport({DeviceXml({{"ProductCodeALL", "<ProductCodeALL>" + longest + "</ProductCodeALL>"}})});
+  EXPECT_EQ(0, conn->AddDeviceFromXMLToDatabase("BronSIL")) << output->text();
+  EXPECT_EQ(Text(longest), ReadRecord(WorkPath("output.qpd"), "dSilencerType", "T-ABC").attributes[1562]);
+}
+
 TEST_F(ImportTest, WhatWasSavedBeforeAFailureStays) {
   TakeExport({DeviceXml(), DeviceXml({{"ID", "<ID>T-SECOND</ID>"}, {"Shape", ""}})});
   EXPECT_EQ(-1, conn->AddDeviceFromXMLToDatabase("BronSIL"));
@@ -245,6 +317,17 @@ TEST_F(ImportTest, WhatWasSavedBeforeAFailureStays) {
   // The first device was the last saved; the keys are those of the last device visited.
   EXPECT_EQ("T-SECOND", conn->deviceElement.GetAttribute("ProductFamilyKey"));
   EXPECT_EQ("T-ABC", conn->deviceElement.FirstChildElement("ID").GetText());
+}
+
+// The last step asks the project for the first free user code: a host that cannot tell it fails the import,
+// and the device gets no code the installation could use.
+TEST_F(ImportTest, AFailingFirstFreeCodeLookupFailsTheImport) {
+  SetProjectUserCodes({"BRON1", ""});  // the host counts two parts but has no code for one
+  TakeExport({DeviceXml()});
+  EXPECT_EQ(-1, conn->AddDeviceFromXMLToDatabase("BronSIL"));
+  EXPECT_NE(std::string::npos, output->text().find(kReport)) << output->text();
+  EXPECT_FALSE(conn->deviceElement.HasAttribute("UserCode"));
+  EXPECT_EQ("T-ABC", conn->deviceElement.GetAttribute("ProductFamilyKey"));
 }
 
 TEST_F(ImportTest, NothingHappensWithoutADeviceOrForAnotherCommand) {

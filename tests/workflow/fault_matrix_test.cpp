@@ -32,6 +32,8 @@ const std::string kTitle = "Brondel Vexor plugin";
 // A report or message line of the plug-in starts so.
 const std::string kReport = kTitle + ": ";
 const std::string kNoProductBox = "** " + kTitle + " (error, owner-modal) **\nNo product exported.\n";
+// The line before that box when the export cannot be read.
+const std::string kUnreadable = "\n" + kReport + "The exported product can not be read: ";
 
 // The user's lines: the command, the duct, OK in the registration dialog (BRON3 proposed), then the point
 // where the host's own insertion command places the silencer.
@@ -222,10 +224,10 @@ const FaultRow kRows[] = {
      {kReport + "Can not find product data in output.xml", kNoProductBox}, 1},
     {"export_cut", {}, {"cut@export"}, {}, kToTheNoProductBox, Outcome::kAborted, {kCannotRead, kNoProductBox}, 1},
     {"dictionary_http500", {}, {"http500@ddq"}, {}, kToTheImport, Outcome::kAborted,
-     {kImportReport, "Can't open qbase database dictionary "}, 1},
+     {kImportReport, "Can't open qbase database dictionary "}, 2},
     {"dictionary_cut", {}, {"cut@ddq"}, {}, kToTheImport, Outcome::kAborted,
      {kCannotRead, kImportReport, "Can't download Vexor database dictionary http://127.0.0.1:"}, 2},
-    {"database_http500", {}, {"http500@qpd"}, {}, kToTheImport, Outcome::kAborted, {kImportReport, "Can't open qbase database "}, 1},
+    {"database_http500", {}, {"http500@qpd"}, {}, kToTheImport, Outcome::kAborted, {kImportReport, "Can't open qbase database "}, 2},
     {"database_cut", {}, {"cut@qpd"}, {}, kToTheImport, Outcome::kAborted,
      {kCannotRead, kImportReport, "Can't download Vexor database http://127.0.0.1:"}, 2},
     {"database_slow", {}, {"stall=2@qpd"}, {}, kToTheEnd, Outcome::kInstalled, {}, 0},
@@ -233,16 +235,18 @@ const FaultRow kRows[] = {
     {"database_stalled", {{"BRONDEL_INET_RECEIVE_TIMEOUT_MS", "1500"}}, {"stall=600@qpd"}, {}, kToTheImport, Outcome::kAborted,
      {kCannotRead, kImportReport, "Can't download Vexor database http://127.0.0.1:"}, 2},
     // Garbage from the configurator.
-    {"export_truncated", {}, {"malformed"}, {}, kToTheNoProductBox, Outcome::kAborted, {kNoProductBox}, 0},
-    {"export_garbage", {}, {"garbage@export"}, {}, kToTheNoProductBox, Outcome::kAborted, {kNoProductBox}, 0},
+    // A line with the reader's or the library's reason comes before the box or the report.
+    {"export_truncated", {}, {"malformed"}, {}, kToTheNoProductBox, Outcome::kAborted, {kUnreadable, kNoProductBox}, 1},
+    {"export_garbage", {}, {"garbage@export"}, {}, kToTheNoProductBox, Outcome::kAborted, {kUnreadable, kNoProductBox}, 1},
     {"dictionary_garbage", {}, {"garbage@ddq"}, {}, kToTheImport, Outcome::kAborted,
-     {kImportReport, "Can't open qbase database dictionary "}, 1},
-    {"database_garbage", {}, {"garbage@qpd"}, {}, kToTheImport, Outcome::kAborted, {kImportReport, "Can't open qbase database "}, 1},
+     {"\n" + kReport + "ddq_opendatabase: ", kImportReport, "Can't open qbase database dictionary "}, 2},
+    {"database_garbage", {}, {"garbage@qpd"}, {}, kToTheImport, Outcome::kAborted,
+     {"\n" + kReport + "qbopendatabase: ", kImportReport, "Can't open qbase database "}, 2},
     // Each Qbase640 call, failing once.
     {"ddq_opendatabase", {{"QBASE640_FAIL", "ddq_opendatabase"}}, {}, {}, kToTheImport, Outcome::kAborted,
-     {kImportReport, "Can't open qbase database dictionary "}, 1},
+     {kReport + "ddq_opendatabase: failed on request\n", kImportReport, "Can't open qbase database dictionary "}, 2},
     {"qbopendatabase", {{"QBASE640_FAIL", "qbopendatabase"}}, {}, {}, kToTheImport, Outcome::kAborted,
-     {kImportReport, "Can't open qbase database "}, 1},
+     {kReport + "qbopendatabase: failed on request\n", kImportReport, "Can't open qbase database "}, 2},
     {"ddq_classsymboltoID", {{"QBASE640_FAIL", "ddq_classsymboltoID"}}, {}, {}, kToTheImport, Outcome::kAborted,
      {kImportReport, "Can't get device class id.\n"}, 1},
     // A record that is not there needs no deleting: the import goes on.
@@ -250,18 +254,19 @@ const FaultRow kRows[] = {
     {"qbcreaterec", {{"QBASE640_FAIL", "qbcreaterec"}}, {}, {}, kToTheImport, Outcome::kAborted,
      {kImportReport, "Can't create qbase record for device.\n"}, 1},
     {"qbinsertatt", {{"QBASE640_FAIL", "qbinsertatt"}}, {}, {}, kToTheImport, Outcome::kAborted,
-     {kImportReport, "Can'save device database record.\n"}, 1},
+     {kReport + "qbsaverec: record BSR-250-600 not saved: attribute ", kImportReport, "Can'save device database record.\n"}, 2},
     {"qbfindrec", {{"QBASE640_FAIL", "qbfindrec"}}, {}, {}, kToTheImport, Outcome::kAborted,
      {kImportReport, "Can't find qmodel BSR_ROUND in a database.\n"}, 1},
     {"qbsaverec", {{"QBASE640_FAIL", "qbsaverec"}}, {}, {}, kToTheImport, Outcome::kAborted,
-     {kImportReport, "Can'save device database record.\n"}, 1},
+     {kReport + "qbsaverec: record BSR-250-600 not saved: failed on request\n", kImportReport,
+      "Can'save device database record.\n"}, 2},
     // The import's final commit fails at the close, which tells nobody: the import looks for its records in
     // the file and finds them missing.
     {"qbclosedatabase_commit", {{"QBASE640_FAIL", "qbclosedatabase"}}, {}, {}, kToTheImport, Outcome::kAborted,
      {kImportReport, "Can'save device database record.\n"}, 1},
     // The import's look at what it saved.
     {"qbopendatabase_after_the_import", {{"QBASE640_FAIL", "qbopendatabase:2"}}, {}, {}, kToTheImport, Outcome::kAborted,
-     {kImportReport, "Can't open qbase database "}, 1},
+     {kReport + "qbopendatabase: failed on request\n", kImportReport, "Can't open qbase database "}, 2},
     // The host opens the database the import wrote.
     {"qbopendatabase_in_the_host", {{"QBASE640_FAIL", "qbopendatabase:3"}}, {}, {}, kToTheImport, Outcome::kAborted, kNotAdded, 2},
     // Windows: dialogs, the process start, the temporary folder.
@@ -270,7 +275,7 @@ const FaultRow kRows[] = {
     {"placeholder_window", {{"BRONDEL_WIN_FAULTS", "CreateDialogParamA"}}, {}, {}, kToTheEnd, Outcome::kInstalled, {}, 0},
     // A box the system cannot make: its text goes to the command line instead.
     {"message_box", {{"BRONDEL_WIN_FAULTS", "MessageBoxA"}}, {"malformed"}, {}, kToTheBrowser, Outcome::kAborted,
-     {"\n" + kReport + "No product exported.\n"}, 1},
+     {kUnreadable, "\n" + kReport + "No product exported.\n"}, 2},
     {"browser_start", {{"BRONDEL_WIN_FAULTS", "CreateProcessA"}}, {}, {}, kToTheBrowser, Outcome::kAborted,
      {kReport + "Can not execute /"}, 1},
     {"temporary_name", {{"BRONDEL_WIN_FAULTS", "GetTempFileNameA"}}, {}, {}, {"BronSIL"}, Outcome::kAborted,

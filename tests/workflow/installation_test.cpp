@@ -128,7 +128,9 @@ TEST_F(InstallationTest, TheUsageReporterHearsOfTheInstallation) {
   std::vector<usage::Call> calls = usage::Calls();
   ASSERT_EQ(1u, calls.size());
   EXPECT_EQ("ReportInstallation", calls[0].method);
-  EXPECT_NE(std::string::npos, usage::Describe(calls[0]).find("\"ABC\"")) << usage::Describe(calls[0]);
+  // The product family key fills both of the caller's slots, between "Brondel" and "AutoCAD".
+  EXPECT_NE(std::string::npos, usage::Describe(calls[0]).find("\"Brondel\", \"ABC\", \"ABC\", \"AutoCAD\""))
+      << usage::Describe(calls[0]);
 
   // A reporter that fails after the hand-over: reported, and the installation still counts.
   Imported("ABC", "BRON1");
@@ -136,6 +138,17 @@ TEST_F(InstallationTest, TheUsageReporterHearsOfTheInstallation) {
   EXPECT_EQ(0, conn->InstallSilencer());
   EXPECT_NE(std::string::npos, output->text().find("InstallSilencer")) << output->text();
   EXPECT_EQ(1u, cadhost::QueuedTexts().size());
+
+  // The host refuses the insertion command: said, -1, and the product now in the project is still reported.
+  Imported("ABC", "BRON1");
+  usage::ClearFaults();
+  usage::ClearCalls();
+  cadhost::RefuseQueuedInput(acad::eNotApplicable);
+  EXPECT_EQ(-1, conn->InstallSilencer());
+  EXPECT_NE(std::string::npos, output->text().find("The host did not take the insertion command")) << output->text();
+  calls = usage::Calls();
+  ASSERT_EQ(1u, calls.size());
+  EXPECT_EQ("ReportInstallation", calls[0].method);
   conn.reset();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/acad/host.h"
 #include "platform/win.h"
 #include "platform/win/dialog_input.h"
+#include "plugin_resources.h"
 #include "product_fixture.h"
 #include "vexor/control.h"
 
@@ -193,6 +194,57 @@ TEST_F(RegistrationTest, WhatTheUserDoes) {
     if (c.attribute != nullptr) {
       EXPECT_EQ(c.attribute, conn->deviceElement.GetAttribute("UserCode")) << c.what;
     }
+  }
+}
+
+TEST_F(RegistrationTest, AfterNoTheFieldKeepsTheTypedCode) {
+  SetProjectUserCodes({"BRON1"});
+  boxAnswers = {win::IDNO};
+  EXPECT_EQ(-1, Run({{Kind::kSetText, 1102, "BRON1"}, {Kind::kPress, 1, ""}, {Kind::kEscape, 0, ""}}));
+  ASSERT_EQ(3u, views.size());
+  EXPECT_EQ("BRON2", Field(0)) << "proposed";
+  EXPECT_EQ("BRON1", Field(2)) << "the dialog the user comes back to after No still shows the typed code";
+}
+
+// The template the plug-in module carries, as the dialog is laid out from it (dialog units).
+TEST(PluginResources, TheRegistrationDialogTemplate) {
+  const win::ModuleResources& table = plugin_resources::Table();
+  const win::DialogResource* dialog = nullptr;
+  for (std::size_t i = 0; i < table.dialogCount; ++i)
+    if (table.dialogs[i].name != nullptr && std::string(table.dialogs[i].name) == "BRONDEL_WEB") dialog = &table.dialogs[i];
+  ASSERT_NE(nullptr, dialog);
+  EXPECT_EQ("Configurator", std::string(dialog->caption));
+  EXPECT_EQ(127, dialog->cx);
+  EXPECT_EQ(47, dialog->cy);
+  EXPECT_EQ(win::DS_SHELLFONT | win::WS_POPUP | win::WS_CAPTION | win::WS_SYSMENU | win::WS_THICKFRAME |
+                win::WS_MAXIMIZEBOX | win::WS_CLIPCHILDREN,
+            dialog->style);
+  EXPECT_EQ(8, dialog->fontPointSize);
+  EXPECT_EQ("MS Shell Dlg", std::string(dialog->fontName));
+  const struct {
+    int id;
+    const char* windowClass;
+    const char* text;
+    short x, y, cx, cy;
+    win::DWORD style;
+  } items[] = {
+      {win::IDOK, "button", "OK", 4, 29, 50, 14, win::WS_VISIBLE | win::WS_TABSTOP | win::BS_DEFPUSHBUTTON},
+      {win::IDCANCEL, "button", "Cancel", 71, 29, 50, 14, win::WS_VISIBLE | win::WS_TABSTOP | win::BS_PUSHBUTTON},
+      {1102, "edit", "", 71, 8, 50, 14, win::WS_VISIBLE | win::WS_BORDER | win::WS_TABSTOP | win::ES_AUTOHSCROLL},
+      {win::IDC_STATIC, "static", "User code", 4, 11, 50, 8, win::WS_VISIBLE | win::WS_GROUP | win::SS_CENTER},
+  };
+  ASSERT_EQ(sizeof items / sizeof items[0], dialog->itemCount);
+  for (std::size_t i = 0; i < dialog->itemCount; ++i) {
+    const win::DialogItemResource& item = dialog->items[i];
+    SCOPED_TRACE(items[i].text);
+    EXPECT_EQ(items[i].id, item.id);
+    EXPECT_EQ(std::string(items[i].windowClass), item.windowClass);
+    EXPECT_EQ(std::string(items[i].text), item.text);
+    EXPECT_EQ(items[i].x, item.x);
+    EXPECT_EQ(items[i].y, item.y);
+    EXPECT_EQ(items[i].cx, item.cx);
+    EXPECT_EQ(items[i].cy, item.cy);
+    EXPECT_EQ(items[i].style, item.style);
   }
 }
 

@@ -1,10 +1,12 @@
 // The duct pick on the office drawing: which picks are taken, which are asked again, what is stored.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 #include "cadhost/input_source.h"
 #include "vexor/control.h"
+#include "vexor/model.h"
 #include "workflow_fixture.h"
 
 namespace {
@@ -71,6 +73,49 @@ TEST_F(SelectDuctTest, PicksAreTakenOrAskedAgainSilently) {
     EXPECT_TRUE(record && printErrors && !printAll) << "the session's log flags are back";
     EXPECT_FALSE(cadhost::HasQueuedInput());
   }
+}
+
+// The transition 1B1 (system 3) joins the ducts 1B0 and 1B2 (system 3). A fitting leads to its first connected
+// duct; the system type is read on the part the user picked, before the duct takes its place.
+TEST_F(SelectDuctTest, AFittingLeadsToItsDuctAndThePickedPartsSystemCounts) {
+  using Values = std::map<std::string, std::string>;
+  auto dropSystem = [](vexor::Part* part) {
+    auto& children = part->node.children;
+    for (auto it = children.begin(); it != children.end();)
+      it = vexor::EqualsNoCase(it->name, "System") ? children.erase(it) : it + 1;
+  };
+  const struct {
+    const char* name;
+    std::function<void(vexor::Model&)> change;
+    std::vector<std::string> answers;
+    int result;
+    Values duct;
+  } cases[] = {
+      {"a transition without connected ducts",
+       [](vexor::Model& model) {
+         for (vexor::Node& child : model.FindPart("1B1")->node.children)
+           if (vexor::EqualsNoCase(child.name, "Connection")) child.SetTextAt("ConnectedTo", "0");
+       },
+       {"1B1", "^C"}, -1, {}},
+      {"a transition without a system between ducts of system 3",
+       [&](vexor::Model& model) { dropSystem(model.FindPart("1B1")); }, {"1B1", "^C"}, -1, {}},
+      {"a transition of system 3 whose duct has no system",
+       [&](vexor::Model& model) { dropSystem(model.FindPart("1B0")); }, {"1B1"}, 0,
+       {{"diameter_mm", "315"}, {"airflow_ls", "150.5"}}},
+  };
+  const vexor::Model original = vexor::CurrentModel();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    vexor::CurrentModel() = original;
+    c.change(vexor::CurrentModel());
+    for (const std::string& answer : c.answers) cadhost::QueueInput(answer);
+    VxConn conn;
+    ASSERT_EQ(conn.Initialize(), 0);
+    EXPECT_EQ(SelectDuct(conn), c.result);
+    EXPECT_EQ(DuctAttributes(conn), c.duct);
+    EXPECT_FALSE(cadhost::HasQueuedInput());
+  }
+  vexor::CurrentModel() = original;
 }
 
 TEST_F(SelectDuctTest, AnExistingDuctElementIsFilledNotDuplicated) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <fstream>
 #include <regex>
 #include <stdexcept>
@@ -13,7 +14,13 @@
 #include "platform/com/registration.h"
 #include "platform/usage_com.h"
 #include "platform/win/faults.h"
+#include "platform/win/library.h"
+#include "modules/plugin_names.h"
+#include "platform/posix/open_handles.h"
+#include "platform/win/message_wait.h"
 #include "platform/win/process.h"
+#include "platform/win/window.h"
+#include "test_common/temp_folder.h"
 #include "usage/control.h"
 #include "usage_record.h"
 #include "vexor/control.h"
@@ -72,6 +79,22 @@ TEST_F(SessionTest, ConstructionNamesTheDefaultFolderAndStartsEmpty) {
   EXPECT_EQ(conn.browserProcess, nullptr);
   EXPECT_EQ(conn.usageReporter, nullptr);
   EXPECT_TRUE(conn.sessionDocument.FirstChildElement(false).IsNull());
+}
+
+// Without the plug-in module the folder part is empty: the default work folder is only "/Brondel".
+TEST_F(SessionTest, WithoutThePluginModuleTheDefaultFolderIsTheSlashAndBrondel) {
+  win::HMODULE module = win::GetModuleHandleA(PluginModuleFileName());
+  ASSERT_NE(module, nullptr);
+  ASSERT_NE(win::FreeLibrary(module), 0);
+  const bool unloaded = win::GetModuleHandleA(PluginModuleFileName()) == nullptr;
+  std::string folder;
+  if (unloaded) {
+    VxConn conn;
+    folder = conn.defaultWorkFolder;
+  }
+  ASSERT_NE(win::LoadLibraryA((PluginFolder() + "/" + PluginModuleFileName()).c_str()), nullptr);
+  ASSERT_TRUE(unloaded) << "the stub module stayed loaded";
+  EXPECT_EQ(folder, "/Brondel");
 }
 
 TEST_F(SessionTest, DefaultFolderIsUsedAndKept) {
@@ -211,6 +234,39 @@ TEST_F(SessionTest, BrowserStillRunningAtTeardownIsEnded) {
   errno = 0;
   EXPECT_EQ(kill(pid, 0), -1) << "the browser process is gone";
   EXPECT_EQ(errno, ESRCH);
+}
+
+win::LRESULT ThrowingProcedure(win::HWND, win::UINT message, win::WPARAM, win::LPARAM) {
+  if (message == win::WM_USER + 7) throw std::runtime_error("a message handler failed");
+  return 0;
+}
+
+// A message handler that throws while the command waits for the product browser: the exception leaves the wait,
+// the browser's thread handle is closed all the same, and the teardown ends the browser and closes its process.
+TEST_F(SessionTest, AnExceptionInTheBrowserWaitLeavesNoHandleOpen) {
+  const std::string program = PluginFolder() + "/WaitingBrowser.exe";
+  test_common::CopyFile(BROWSER_STANDIN, program);
+  ASSERT_EQ(chmod(program.c_str(), 0755), 0);
+  setenv("BROWSER_STANDIN_HOLD", (TempFolder() + "/never").c_str(), 1);  // waits until it is ended
+  const win::posix::OpenHandleCounts before = win::posix::CountOpenHandles();
+  win::HWND window = win::CreateWindowExA(0, "static", "throws", 0, 0, 0, 10, 10, nullptr);
+  ASSERT_NE(window, nullptr);
+  win::SetWindowLongPtrA(window, win::GWLP_WNDPROC, reinterpret_cast<win::LONG_PTR>(&ThrowingProcedure));
+  ASSERT_NE(win::PostMessageA(window, win::WM_USER + 7, 0, 0), 0);
+  {
+    VxConn conn;
+    ASSERT_EQ(conn.Initialize(), 0);
+    EXPECT_THROW(RunProductBrowser(conn, "WaitingBrowser.exe", "BronSIL", "http://127.0.0.1:1/vexor", "title"),
+                 std::runtime_error);
+    EXPECT_NE(conn.browserProcess, nullptr) << "still running, left to the teardown";
+    EXPECT_EQ(win::posix::CountOpenHandles().threads, before.threads) << "the browser's thread handle is closed";
+  }
+  const win::posix::OpenHandleCounts after = win::posix::CountOpenHandles();
+  EXPECT_EQ(after.threads, before.threads);
+  EXPECT_EQ(after.processes, before.processes) << "the teardown closed the process handle";
+  win::DestroyWindow(window);
+  unsetenv("BROWSER_STANDIN_HOLD");
+  std::remove(program.c_str());
 }
 
 TEST_F(SessionTest, UsageReporterAbsentPresentOrFailing) {

@@ -72,6 +72,10 @@ QBASE_API QBRECORD qbfindrec(QBHANDLE database, const char* classSymbol, const c
 /* Frees a record. Null is ignored. */
 QBASE_API void qbreleaserec(QBRECORD record);
 
+/* Text of the last failure on the calling thread ("" when none); valid until the next call. The plug-in
+ * shows it beside its own message when a call fails. */
+QBASE_API const char* qblasterror(void);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,5 +1,7 @@
 #include "kernel_object.h"
 
+#include "platform/posix/open_handles.h"
+
 #include <mutex>
 #include <unordered_set>
 
@@ -52,6 +54,20 @@ void ForEachObject(KernelObject::Kind kind, void (*visit)(KernelObject* object))
   std::lock_guard<std::mutex> lock(RegistryMutex());
   for (KernelObject* object : Registry())
     if (object->kind() == kind) visit(object);
+}
+
+OpenHandleCounts CountOpenHandles() {
+  std::lock_guard<std::mutex> lock(RegistryMutex());
+  OpenHandleCounts counts;
+  for (const KernelObject* object : Registry()) {
+    switch (object->kind()) {
+      case KernelObject::Kind::kFile: ++counts.files; break;
+      case KernelObject::Kind::kProcess: ++counts.processes; break;
+      case KernelObject::Kind::kThread: ++counts.threads; break;
+      case KernelObject::Kind::kFind: break;
+    }
+  }
+  return counts;
 }
 
 }  // namespace win::posix

@@ -4,9 +4,42 @@
 
 #include "file_formats.h"
 #include "file_identity.h"
+#include "qbase/silencer_dictionary.h"
 #include "sqlite_connection.h"
 
 namespace qbase {
+namespace {
+
+// qbinsertatt copies count times the element size from the caller's value, and a caller sizes its value by
+// the attribute's type. So a definition must give the size that type needs: one byte per character for a
+// text, and for an attribute whose layout this library knows (the silencer record's), exactly that layout.
+// A number without a known layout keeps the size its dictionary gives. "" when the definition fits.
+std::string TypeProblem(const AttributeDefinition& definition) {
+  static const std::map<int, AttributeDefinition>* known = [] {
+    auto* byNumber = new std::map<int, AttributeDefinition>();
+    for (const AttributeDefinition& a : SilencerAttributes()) byNumber->emplace(a.number, a);
+    return byNumber;
+  }();
+  const std::string named = "attribute " + std::to_string(definition.number);
+  const auto found = known->find(definition.number);
+  if (found != known->end()) {
+    const AttributeDefinition& type = found->second;
+    const std::string which = named + " (" + type.name + ")";
+    if (definition.isText != type.isText)
+      return which + " is defined as " + (definition.isText ? "a text" : "binary") + "; its type is " +
+             (type.isText ? "a text" : "binary");
+    if (definition.elementSize != type.elementSize)
+      return which + " is defined with elements of " + std::to_string(definition.elementSize) +
+             " bytes; its type needs " + std::to_string(type.elementSize);
+    return std::string();
+  }
+  if (definition.isText && definition.elementSize != 1)
+    return named + " is a text defined with elements of " + std::to_string(definition.elementSize) +
+           " bytes; a text needs 1";
+  return std::string();
+}
+
+}  // namespace
 
 std::optional<Dictionary> Dictionary::Load(const std::string& path, std::string* error) {
   auto connection = OpenFileOfKind(path, Connection::Mode::kReadOnly, kDictionaryKind, error);
@@ -33,9 +66,22 @@ std::optional<Dictionary> Dictionary::Load(const std::string& path, std::string*
   while ((rc = attributes.Step()) == SQLITE_ROW) {
     AttributeDefinition definition;
     definition.number = static_cast<int>(attributes.ColumnInt(0));
-    definition.elementSize = static_cast<int>(attributes.ColumnInt(1));
+    const std::int64_t elementSize = attributes.ColumnInt(1);
     definition.isText = attributes.ColumnInt(2) != 0;
     definition.name = attributes.ColumnBytes(3);
+    std::string problem;
+    // Checked before it is narrowed: a size that wraps to a small one would pass as that one.
+    if (elementSize < 1 || elementSize > kMaxElementSize) {
+      problem = "attribute " + std::to_string(definition.number) + " is defined with elements of " +
+                std::to_string(elementSize) + " bytes";
+    } else {
+      definition.elementSize = static_cast<int>(elementSize);
+      problem = TypeProblem(definition);
+    }
+    if (!problem.empty()) {
+      *error = path + " is not a dictionary this library can use: " + problem;
+      return std::nullopt;
+    }
     dictionary.attributes_.emplace(definition.number, definition);
   }
   if (rc != SQLITE_DONE) {
@@ -59,8 +105,13 @@ bool ValidateDefinitions(const std::vector<RecordClass>& classes,
   }
   std::set<int> numbers;
   for (const AttributeDefinition& a : attributes) {
-    if (a.number < 0 || a.number > 32767 || a.elementSize < 1) {
+    if (a.number < 0 || a.number > 32767 || a.elementSize < 1 || a.elementSize > kMaxElementSize) {
       *error = "invalid attribute definition " + std::to_string(a.number);
+      return false;
+    }
+    const std::string problem = TypeProblem(a);
+    if (!problem.empty()) {
+      *error = problem;
       return false;
     }
     if (!numbers.insert(a.number).second) {

@@ -87,8 +87,7 @@ QBASE_API int32_t qbgetattnumber(QBRECORD record, int32_t index);
 QBASE_API int32_t qbgetreckey(QBHANDLE database, const char* classSymbol, int32_t index, char* buffer,
                               int32_t bufferSize);
 
-/* Text of the last failure on the calling thread ("" when none); valid until the next call. */
-QBASE_API const char* qblasterror(void);
+/* qblasterror (platform/qbase640.h) tells why the last call of the calling thread failed. */
 
 #ifdef __cplusplus
 }
