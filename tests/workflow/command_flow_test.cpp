@@ -402,4 +402,59 @@ TEST_F(CommandFlow, WhatIsTypedWhileTheBrowserIsOpenIsRefusedAndTheEndIsNoticed)
   EXPECT_EQ(*baseline_, ReadAll(d.saved));
 }
 
+// Escape typed (^C) two seconds into each of the command's downloads while the server has stopped sending:
+// the download ends at once with its message, the command ends as a failed download does, nothing changed and
+// the host takes the next command. Unstopped, the download would run into the receive time-out ("Can't read
+// file from internet").
+TEST_F(CommandFlow, EscapeDuringADownloadEndsTheCommand) {
+  struct Case {
+    const char* target;
+    const char* file;
+    bool registration;        // the registration dialog comes before the download
+    const char* followedBy;   // what the command shows after the download's message
+  } cases[] = {
+      {"export", "output.xml", false, "No product exported."},
+      {"ddq", "output.ddq", true, "Can't download Vexor database dictionary http://127.0.0.1:"},
+      {"qpd", "output.qpd", true, "Can't download Vexor database http://127.0.0.1:"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    ConfiguratorProcess stalling({"--fault", std::string("stall=600@") + c.target});
+    ASSERT_GT(stalling.port(), 0) << stalling.error();
+    Deployment d;
+    InteractiveCadhost host(Arguments(d), {{"BRONDEL_CONFIGURATOR_URL", stalling.Base() + "/vexor"},
+                                           {"BROWSER_STANDIN_RECORD", d.record}, {"BROWSER_STANDIN_EXIT", "1"},
+                                           {"BROWSER_STANDIN_CHOOSE", "BSR-250-600"}, {"TMPDIR", d.temp}});
+    ASSERT_TRUE(host.started());
+    host.Type("BronSIL");
+    host.Type("1A3");
+    if (c.registration) {
+      ASSERT_TRUE(host.WaitForOutput("Dialog [set <id> <text>/press <id>/close]")) << host.Output();
+      host.Type("press 1");
+    }
+    const std::string meter = std::string("cadhost: status Brondel: downloading ") + c.file;
+    ASSERT_TRUE(host.WaitForOutput(meter)) << host.Output();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    host.Type("^C");
+    ASSERT_TRUE(host.WaitForOutput(kTitle + ": Error DownloadFile: Download cancelled\n")) << host.Output();
+    ASSERT_TRUE(host.WaitForOutput(c.followedBy)) << host.Output();
+    if (!c.registration) host.Type("OK");  // the box
+    const std::size_t endedAt = host.Output().find(c.followedBy);
+    ASSERT_TRUE(InteractiveCadhost::WaitFor([&] { return host.Output().find("Command: ", endedAt) != std::string::npos; }))
+        << host.Output();
+    host.Type("arx");
+    host.Type("?");
+    ASSERT_TRUE(host.WaitForOutput("Brondel_R23_x64.arx - unlocked")) << host.Output();
+    host.Type("QUIT");
+    EXPECT_EQ(0, host.Finish());
+    const std::string output = host.Output();
+    EXPECT_EQ(1u, Count(output, "Download cancelled")) << output;
+    EXPECT_FALSE(Has(output, "Can't read file from internet")) << output;
+    EXPECT_FALSE(Has(output, kRefused)) << output;
+    EXPECT_TRUE(Has(output, "cadhost: status restored")) << output;
+    EXPECT_EQ(*baseline_, ReadAll(d.saved));
+    EXPECT_TRUE(d.TempFolderEmpty()) << "a temporary work folder was left";
+  }
+}
+
 }  // namespace

@@ -1,12 +1,15 @@
 // The typed-input channel: a reading thread fills it, the prompts and the main window's procedure empty it.
 #include "typed_input.h"
 
+#include "command_line.h"
+
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
 
+#include "cadhost/control.h"
 #include "cadhost/input_source.h"
 #include "cadhost/names.h"
 #include "platform/acad/host.h"
@@ -77,6 +80,13 @@ bool ReadTypedLine(std::string& line) {
   }
 }
 
+// "^C" while a command runs and nothing asks for input is the user's Escape: a break for the command to see
+// (acedUsrBrk), never an answer for a later prompt. The lock is held.
+bool IsUserBreak(std::string line, const Channel& channel) {
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line == "^C" && channel.readers == 0 && CommandRunning();
+}
+
 win::LRESULT MainWindowProcedure(win::HWND, win::UINT message, win::WPARAM, win::LPARAM) {
   if (message != kTypedLineMessage) return 0;
   std::deque<std::string> refused;
@@ -100,6 +110,10 @@ void InstallTypedInput(std::istream& input, bool echo) {
     while (std::getline(input, line)) {
       {
         std::lock_guard<std::mutex> lock(channel.mutex);
+        if (IsUserBreak(line, channel)) {
+          RecordUserBreak();
+          continue;
+        }
         channel.lines.push_back({line, channel.readers == 0 && win::IsWindowEnabled(window) == 0});
       }
       channel.arrived.notify_all();
