@@ -14,6 +14,10 @@ inline constexpr char kCannotOpenSession[] = "Can't establish connection to inte
 inline constexpr char kCannotOpenUrl[] = "Can't open file from internet";
 inline constexpr char kCannotWrite[] = "Can't write to file";
 inline constexpr char kCannotRead[] = "Can't read file from internet";
+inline constexpr char kCancelled[] = "Download cancelled";
+// The reasons printed before a failure's text.
+inline constexpr char kTimeoutFormat[] = "%s: Nothing received from %s for %s (the receive time-out).\n";
+inline constexpr char kSystemErrorFormat[] = "%s: %s\n";
 inline constexpr char kBrowserUrlEmptyFormat[] = "%s: OpenWebBrowser: Wrong parameter Url is empty.\n";
 inline constexpr char kOpenVerb[] = "open";
 

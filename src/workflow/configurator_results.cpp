@@ -11,6 +11,7 @@
 #include "support/caught_exception.h"
 #include "support/diagnostics.h"
 #include "vx_conn.h"
+#include "watched_download.h"
 #include "web/web_access.h"
 
 namespace {
@@ -42,7 +43,7 @@ int VxConn::GetResultsFromConfigurator(const char* exportAddress) {
     support::PrintToCommandLine("%s: Local data used.\n", support::kProductTitle);
   } else if (exportAddress != nullptr) {
     win::DeleteFileA(path.c_str());
-    if (DownloadFile(exportAddress, path.c_str()) < 0) return -1;
+    if (DownloadWatched(exportAddress, path.c_str(), kExportFileName) < 0) return -1;
   }
 
   int result = 0;

@@ -14,6 +14,7 @@
 #include "support/diagnostics.h"
 #include "support/utilities.h"
 #include "vx_conn.h"
+#include "watched_download.h"
 #include "web/web_access.h"
 
 namespace {
@@ -148,10 +149,11 @@ void PrintLibraryReason() {
   if (reason != nullptr && *reason != '\0') support::PrintToCommandLine("\n%s: %s\n", support::kProductTitle, reason);
 }
 
-// Deletes the file if it is there and downloads it anew; false when the download failed.
-bool FetchFile(const std::string& address, const std::string& path) {
+// Deletes the file if it is there and downloads it anew (Escape stops it); false when the download failed,
+// and then no file is left.
+bool FetchFile(const std::string& address, const std::string& path, const char* fileName) {
   if (win::GetFileAttributesA(path.c_str()) != win::INVALID_FILE_ATTRIBUTES) win::DeleteFileA(path.c_str());
-  return DownloadFile(address.c_str(), path.c_str()) >= 0;
+  return DownloadWatched(address.c_str(), path.c_str(), fileName) >= 0;
 }
 
 // The dimension block (22 bytes); returns "Fnc" as stored.
@@ -309,10 +311,10 @@ int VxConn::AddDeviceFromXMLToDatabase(const char* commandWord) {
   try {
     const xml::Element root = sessionDocument.FirstChildElement();
     const std::string dictionaryAddress = root.FirstChildElement("DdqFileUrl").GetText();
-    if (!FetchFile(dictionaryAddress, dictionaryPath))
+    if (!FetchFile(dictionaryAddress, dictionaryPath, "output.ddq"))
       throw "Can't download Vexor database dictionary " + dictionaryAddress;
     const std::string databaseAddress = root.FirstChildElement("QpdFileUrl").GetText();
-    if (!FetchFile(databaseAddress, databasePath)) throw "Can't download Vexor database " + databaseAddress;
+    if (!FetchFile(databaseAddress, databasePath, "output.qpd")) throw "Can't download Vexor database " + databaseAddress;
 
     dictionary = ddq_opendatabase(dictionaryPath.c_str(), 1, 0);
     if (dictionary < 0) {

@@ -8,6 +8,7 @@
 #include "modules/plugin_names.h"
 #include "platform/qbase640.h"
 #include "platform/usage_com.h"
+#include "platform/win/files.h"
 #include "platform/win/process.h"
 #include "platform/win/temp_files.h"
 #include "platform/win/tick.h"
@@ -83,7 +84,9 @@ int VxConn::Initialize() {
     }
     if (com::SUCCEEDED(com::OleInitialize(nullptr))) oleInitialized_ = true;
     if (sessionId.empty()) sessionId = MakeSessionId(win::GetTickCount());
-    if (win::_access(defaultWorkFolder, 0) == 0) {
+    // A "Brondel" that is a file is no work folder.
+    const win::DWORD attributes = win::GetFileAttributesA(defaultWorkFolder);
+    if (attributes != win::INVALID_FILE_ATTRIBUTES && (attributes & win::FILE_ATTRIBUTE_DIRECTORY) != 0) {
       std::memcpy(workFolder, defaultWorkFolder, sizeof workFolder);
     } else {
       MakeTemporaryWorkFolder(workFolder, sizeof workFolder);

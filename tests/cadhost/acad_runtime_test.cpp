@@ -57,3 +57,47 @@ TEST(CommandLine, CaptureRestoresThePreviousSink) {
 }
 
 }  // namespace
+
+namespace {
+
+using Kind = cadhost::ProgressMeterRecord::Kind;
+
+TEST(StatusBar, MeterIsRecordedAndKeptWithinItsRange) {
+  cadhost::ForgetProgressMeterRecords();
+  EXPECT_EQ(-1, acad::acedSetStatusBarProgressMeterPos(5));  // no meter shown
+  EXPECT_EQ(-1, acad::acedSetStatusBarProgressMeter(nullptr, 0, 10));
+  EXPECT_EQ(-1, acad::acedSetStatusBarProgressMeter(L"backwards", 10, 0));
+  EXPECT_EQ(0, acad::acedSetStatusBarProgressMeter(L"Brondel: downloading output.qpd", 0, 100));
+  EXPECT_EQ(0, acad::acedSetStatusBarProgressMeterPos(40));
+  EXPECT_EQ(0, acad::acedSetStatusBarProgressMeterPos(400));
+  acad::acedRestoreStatusBar();
+  acad::acedRestoreStatusBar();  // nothing shown: nothing recorded
+  EXPECT_EQ(0, acad::acedSetStatusBarProgressMeter(L"no end", 0, 0));
+  EXPECT_EQ(0, acad::acedSetStatusBarProgressMeterPos(123456));
+  acad::acedRestoreStatusBar();
+  const std::vector<cadhost::ProgressMeterRecord> records = cadhost::ProgressMeterRecords();
+  ASSERT_EQ(7u, records.size());
+  EXPECT_EQ(Kind::kSet, records[0].kind);
+  EXPECT_EQ("Brondel: downloading output.qpd", records[0].label);
+  EXPECT_EQ(100, records[0].maxPos);
+  EXPECT_EQ(40, records[1].pos);
+  EXPECT_EQ(Kind::kPosition, records[2].kind);
+  EXPECT_EQ(100, records[2].pos);
+  EXPECT_EQ(Kind::kRestore, records[3].kind);
+  EXPECT_EQ(123456, records[5].pos);  // a meter without an end shows positions as they are
+  EXPECT_EQ(Kind::kRestore, records[6].kind);
+}
+
+TEST(UserBreak, ReportedOnceAndForgottenWhenCleared) {
+  const int checks = cadhost::UserBreakChecks();
+  EXPECT_EQ(0, acad::acedUsrBrk());
+  cadhost::RecordUserBreak();
+  EXPECT_EQ(1, acad::acedUsrBrk());
+  EXPECT_EQ(0, acad::acedUsrBrk());
+  cadhost::RecordUserBreak();
+  cadhost::ClearUserBreak();
+  EXPECT_EQ(0, acad::acedUsrBrk());
+  EXPECT_EQ(checks + 4, cadhost::UserBreakChecks());
+}
+
+}  // namespace

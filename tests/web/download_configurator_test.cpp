@@ -82,9 +82,11 @@ TEST_F(DownloadConfiguratorTest, StalledTransferFailsAfterTheReceiveTimeout) {
   Fault("vxsid=stall&kind=stall&value=20&target=qpd");
   setenv("BRONDEL_INET_RECEIVE_TIMEOUT_MS", "1500", 1);  // long enough for a busy machine to start answering
   const std::string path = Path("output.qpd");
-  EXPECT_EQ(DownloadFile(Url("/vexor/files/brondel.qpd?vxsid=stall").c_str(), path.c_str()), -7);
+  const std::string url = Url("/vexor/files/brondel.qpd?vxsid=stall");
+  EXPECT_EQ(DownloadFile(url.c_str(), path.c_str()), -7);
   EXPECT_GT(test_common::ReadFile(path).size(), 0u);
-  EXPECT_EQ(printed_.text(), kPrefix + "Can't read file from internet\n");
+  EXPECT_EQ(printed_.text(), "Brondel Vexor plugin: Nothing received from " + url +
+                                 " for 1500 ms (the receive time-out).\n" + kPrefix + "Can't read file from internet\n");
 }
 
 }  // namespace

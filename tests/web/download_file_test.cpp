@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #ifndef _WIN32
@@ -32,6 +33,9 @@ using test_common::ReadFile;
 using test_common::WriteFile;
 
 const std::string kPrefix = "Brondel Vexor plugin: Error DownloadFile: ";
+#ifndef _WIN32
+const std::string kDiskFull = "Brondel Vexor plugin: No space left on device\n";
+#endif
 const std::string kErrorPage = "<html><body><h1>Internal Server Error</h1></body></html>";
 
 // /blob?bytes=N: N bytes of the blob pattern; /error: a 500 error page; /cut: half the announced body, then
@@ -125,7 +129,10 @@ TEST_F(DownloadFileTest, ServerThatNeverAnswersFailsAfterTheReceiveTimeout) {
   }
   changed.notify_all();
   EXPECT_EQ(result, -4);
-  EXPECT_EQ(printed_.text(), kPrefix + "Can't open file from internet\n");
+  // The fixed text, with the time-out and the address named before it.
+  EXPECT_EQ(printed_.text(), "Brondel Vexor plugin: Nothing received from " + silent.Base() +
+                                 "/export.xml for 1500 ms (the receive time-out).\n" + kPrefix +
+                                 "Can't open file from internet\n");
   EXPECT_EQ(ReadFile(path), "");
   EXPECT_EQ(silent.Targets(), std::vector<std::string>{"/export.xml"});
 }
@@ -176,12 +183,101 @@ TEST_F(DownloadFileTest, MissingParametersAndUnopenableAddresses) {
   }
 }
 
+// Records what DownloadFile tells its observer; says stop on the call numbered `stopAt` (0: never).
+class RecordingObserver : public DownloadObserver {
+ public:
+  explicit RecordingObserver(int stopAt = 0) : stopAt_(stopAt) {}
+  bool Progress(long long bytes, long long total) override {
+    calls.push_back({bytes, total});
+    return static_cast<int>(calls.size()) != stopAt_;
+  }
+  std::vector<std::pair<long long, long long>> calls;
+
+ private:
+  int stopAt_;
+};
+
+TEST_F(DownloadFileTest, ObserverHearsEveryByteAndTheAnnouncedLength) {
+  constexpr long long kSize = 10ll << 20;
+  const std::string path = Path("output.qpd");
+  RecordingObserver observer;
+  EXPECT_EQ(DownloadFile(Url("/blob?bytes=" + std::to_string(kSize)).c_str(), path.c_str(), &observer), 1);
+  EXPECT_EQ(printed_.text(), "");
+  EXPECT_EQ(ReadFile(path), BlobPattern(static_cast<std::size_t>(kSize)));
+  ASSERT_GE(observer.calls.size(), 2u);
+  EXPECT_EQ(observer.calls.front().first, 0);  // told as the transfer starts
+  EXPECT_EQ(observer.calls.back(), std::make_pair(kSize, kSize));
+  for (std::size_t i = 1; i < observer.calls.size(); ++i) {
+    EXPECT_LE(observer.calls[i - 1].first, observer.calls[i].first) << "call " << i;
+    if (observer.calls[i].second >= 0) {
+      EXPECT_EQ(observer.calls[i].second, kSize) << "call " << i;
+    }
+  }
+}
+
+TEST_F(DownloadFileTest, ObserverWithoutAnnouncedLengthAndWithFailuresKeepsTheResults) {
+  // No length announced: the body until the connection closes; the total stays unknown.
+  inet_test::ScriptServer unannounced([](const std::string&) {
+    return std::string("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n") + BlobPattern(5000);
+  });
+  RecordingObserver observer;
+  const std::string path = Path("output.xml");
+  EXPECT_EQ(DownloadFile((unannounced.Base() + "/x").c_str(), path.c_str(), &observer), 1);
+  EXPECT_EQ(ReadFile(path), BlobPattern(5000));
+  ASSERT_FALSE(observer.calls.empty());
+  EXPECT_EQ(observer.calls.back(), std::make_pair(5000ll, -1ll));
+  // The results and texts of the plain call.
+  RecordingObserver cut;
+  EXPECT_EQ(DownloadFile(Url("/cut").c_str(), path.c_str(), &cut), -7);
+  EXPECT_EQ(ReadFile(path), BlobPattern(5000));
+  EXPECT_EQ(printed_.text(), kPrefix + "Can't read file from internet\n");
+  printed_.clear();
+  RecordingObserver closed;
+  const std::string closedUrl = "http://127.0.0.1:" + std::to_string(inet_test::ClosedPort()) + "/x";
+  EXPECT_EQ(DownloadFile(closedUrl.c_str(), path.c_str(), &closed), -4);
+  EXPECT_EQ(printed_.text(), kPrefix + "Can't open file from internet\n");
+}
+
+// A server that drips its headers (the address never opens) or its body: the observer's stop ends the
+// transfer at once with -8, whatever call it waits in; the observer is not asked again.
+TEST_F(DownloadFileTest, ObserverStopsADrippingTransfer) {
+  const std::string response = Response(200, BlobPattern(200000));
+  struct Case {
+    const char* what;
+    std::size_t from;
+  } cases[] = {{"headers", 5}, {"body", inet_test::BodyOffset(response) + 100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Unstopped, either takes 200 s or more: the test's time-out would end it.
+    inet_test::ScriptServer dripping([&](const std::string&) { return response; },
+                                     {c.from, 1, std::chrono::milliseconds(100)});
+    const std::string path = Path(std::string(c.what) + ".xml");
+    RecordingObserver observer(3);
+    printed_.clear();
+    EXPECT_EQ(DownloadFile((dripping.Base() + "/export").c_str(), path.c_str(), &observer), -8);
+    EXPECT_EQ(printed_.text(), kPrefix + "Download cancelled\n");
+    EXPECT_EQ(observer.calls.size(), 3u);
+    const std::string kept = ReadFile(path);
+    EXPECT_EQ(kept, BlobPattern(200000).substr(0, kept.size()));
+    EXPECT_EQ(dripping.Targets(), std::vector<std::string>{"/export"});
+  }
+}
+
+TEST_F(DownloadFileTest, ObserverStopBeforeAnythingArrivedCancels) {
+  RecordingObserver observer(1);
+  const std::string path = Path("output.xml");
+  EXPECT_EQ(DownloadFile(Url("/blob?bytes=300000").c_str(), path.c_str(), &observer), -8);
+  EXPECT_EQ(printed_.text(), kPrefix + "Download cancelled\n");
+  EXPECT_EQ(observer.calls.size(), 1u);
+}
+
 #ifndef _WIN32
 // POSIX only: Windows has no device whose writes fail (its NUL takes everything) and no per-process file-size
 // limit with which a test could fill the disk.
 TEST_F(DownloadFileTest, FailingWriteGivesMinusFive) {
   EXPECT_EQ(DownloadFile(Url("/blob?bytes=5000").c_str(), "/dev/full"), -5);
-  EXPECT_EQ(printed_.text(), kPrefix + "Can't write to file\n");
+  // The system's reason before the fixed text: a full disk is named.
+  EXPECT_EQ(printed_.text(), kDiskFull + kPrefix + "Can't write to file\n");
 }
 
 // A disk that fills up part-way: a file-size limit in a child process (SIGXFSZ ignored, so the write fails
@@ -204,7 +300,7 @@ TEST_F(DownloadFileTest, DiskFullPartWayGivesMinusFiveWhenFoundAtAWriteOrOnClosi
       cadhost::PrintCapture printed;
       const int result = DownloadFile(url.c_str(), path.c_str());
       if (result != -5) _exit(100 + (result < 0 ? -result : result));
-      _exit(printed.text() == kPrefix + "Can't write to file\n" ? 0 : 91);
+      _exit(printed.text() == kDiskFull + kPrefix + "Can't write to file\n" ? 0 : 91);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -402,4 +402,100 @@ TEST_F(CommandFlow, WhatIsTypedWhileTheBrowserIsOpenIsRefusedAndTheEndIsNoticed)
   EXPECT_EQ(*baseline_, ReadAll(d.saved));
 }
 
+// In the "Brondel" work folder beside the plug-in, a download cut short leaves no file that a later run
+// would take as good ("Local data used.").
+TEST_F(CommandFlow, FailedDownloadsLeaveNoFileInTheWorkFolder) {
+  struct Case {
+    const char* target;
+    const char* file;
+    std::vector<std::string> script;
+  } cases[] = {
+      {"export", "output.xml", {"BronSIL", "1A3", "OK"}},
+      {"ddq", "output.ddq", {"BronSIL", "1A3", "press 1"}},
+      {"qpd", "output.qpd", {"BronSIL", "1A3", "press 1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    ConfiguratorProcess cutting({"--fault", std::string("cut@") + c.target});
+    ASSERT_GT(cutting.port(), 0) << cutting.error();
+    Deployment d;
+    const std::string work = d.deploy + "/Brondel";
+    test_common::MakeFolders(work);
+    const test_common::ProgramRun run =
+        Run(d, c.script, {{"BROWSER_STANDIN_EXIT", "1"}, {"BROWSER_STANDIN_CHOOSE", "BSR-250-600"},
+                          {"BRONDEL_CONFIGURATOR_URL", cutting.Base() + "/vexor"}});
+    ExpectNothingChanged(d, run);
+    EXPECT_TRUE(Has(CommandOutput(run.output), "Error DownloadFile: Can't read file from internet")) << run.output;
+    EXPECT_FALSE(fs::exists(work + "/" + c.file)) << run.output;
+  }
+}
+
+// A file named "Brondel" beside the plug-in is no work folder: the run works in a temporary folder.
+TEST_F(CommandFlow, BrondelThatIsAFileIsNoWorkFolder) {
+  Deployment d;
+  test_common::WriteFile(d.deploy + "/Brondel", "not a folder");
+  const test_common::ProgramRun run = Run(d, {"BronSIL", "1A3", "press 1", "1A3"},
+                                          {{"BROWSER_STANDIN_CHOOSE", "BSR-250-600"}, {"BROWSER_STANDIN_EXIT", "1"}});
+  EXPECT_EQ(0, run.exitCode) << run.errors;
+  EXPECT_TRUE(Has(run.output, "of product BSR-250-600 (user code BRON3, dSilencerType) inserted at")) << run.output;
+  EXPECT_FALSE(Has(run.output, "Local data used.")) << run.output;
+  EXPECT_EQ("not a folder", ReadAll(d.deploy + "/Brondel"));
+  EXPECT_TRUE(d.TempFolderEmpty());
+}
+
+// Escape typed (^C) two seconds into each of the command's downloads while the server has stopped sending:
+// the download ends at once with its message, the command ends as a failed download does, nothing changed and
+// the host takes the next command. Unstopped, the download would run into the receive time-out ("Can't read
+// file from internet").
+TEST_F(CommandFlow, EscapeDuringADownloadEndsTheCommand) {
+  struct Case {
+    const char* target;
+    const char* file;
+    bool registration;        // the registration dialog comes before the download
+    const char* followedBy;   // what the command shows after the download's message
+  } cases[] = {
+      {"export", "output.xml", false, "No product exported."},
+      {"ddq", "output.ddq", true, "Can't download Vexor database dictionary http://127.0.0.1:"},
+      {"qpd", "output.qpd", true, "Can't download Vexor database http://127.0.0.1:"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    ConfiguratorProcess stalling({"--fault", std::string("stall=600@") + c.target});
+    ASSERT_GT(stalling.port(), 0) << stalling.error();
+    Deployment d;
+    InteractiveCadhost host(Arguments(d), {{"BRONDEL_CONFIGURATOR_URL", stalling.Base() + "/vexor"},
+                                           {"BROWSER_STANDIN_RECORD", d.record}, {"BROWSER_STANDIN_EXIT", "1"},
+                                           {"BROWSER_STANDIN_CHOOSE", "BSR-250-600"}, {"TMPDIR", d.temp}});
+    ASSERT_TRUE(host.started());
+    host.Type("BronSIL");
+    host.Type("1A3");
+    if (c.registration) {
+      ASSERT_TRUE(host.WaitForOutput("Dialog [set <id> <text>/press <id>/close]")) << host.Output();
+      host.Type("press 1");
+    }
+    const std::string meter = std::string("cadhost: status Brondel: downloading ") + c.file;
+    ASSERT_TRUE(host.WaitForOutput(meter)) << host.Output();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    host.Type("^C");
+    ASSERT_TRUE(host.WaitForOutput(kTitle + ": Error DownloadFile: Download cancelled\n")) << host.Output();
+    ASSERT_TRUE(host.WaitForOutput(c.followedBy)) << host.Output();
+    if (!c.registration) host.Type("OK");  // the box
+    const std::size_t endedAt = host.Output().find(c.followedBy);
+    ASSERT_TRUE(InteractiveCadhost::WaitFor([&] { return host.Output().find("Command: ", endedAt) != std::string::npos; }))
+        << host.Output();
+    host.Type("arx");
+    host.Type("?");
+    ASSERT_TRUE(host.WaitForOutput("Brondel_R23_x64.arx - unlocked")) << host.Output();
+    host.Type("QUIT");
+    EXPECT_EQ(0, host.Finish());
+    const std::string output = host.Output();
+    EXPECT_EQ(1u, Count(output, "Download cancelled")) << output;
+    EXPECT_FALSE(Has(output, "Can't read file from internet")) << output;
+    EXPECT_FALSE(Has(output, kRefused)) << output;
+    EXPECT_TRUE(Has(output, "cadhost: status restored")) << output;
+    EXPECT_EQ(*baseline_, ReadAll(d.saved));
+    EXPECT_TRUE(d.TempFolderEmpty()) << "a temporary work folder was left";
+  }
+}
+
 }  // namespace

@@ -177,6 +177,7 @@ TEST_P(FaultMatrix, CommandEndsCleanly) {
 const std::string kFail = "=0x80004005";
 const std::string kCannotStart = "\n" + kReport + "Can not start application, Vexor is not loaded.\n";
 const std::string kCannotRead = kReport + "Error DownloadFile: Can't read file from internet\n";
+const std::string kCancelled = kReport + "Error DownloadFile: Download cancelled\n";
 const std::string kImportReport = kReport + "AddDeviceToVexorProject ";
 const std::vector<std::string> kNotAdded = {kReport + "Failed to add device to Vexor project. ",
                                             kReport + "InstallSilencer ",
@@ -233,7 +234,15 @@ const FaultRow kRows[] = {
     {"database_slow", {}, {"stall=2@qpd"}, {}, kToTheEnd, Outcome::kInstalled, {}, 0},
     // A server that stops sending: the receive time-out ends the download, the command does not hang.
     {"database_stalled", {{"BRONDEL_INET_RECEIVE_TIMEOUT_MS", "1500"}}, {"stall=600@qpd"}, {}, kToTheImport, Outcome::kAborted,
-     {kCannotRead, kImportReport, "Can't download Vexor database http://127.0.0.1:"}, 2},
+     {kCannotRead, kReport + "Nothing received from http://127.0.0.1:", " for 1500 ms (the receive time-out).\n", kImportReport,
+      "Can't download Vexor database http://127.0.0.1:"}, 3},
+    // The user presses Escape while a download stalls: it ends at once, as a failed download does.
+    {"export_cancelled", {}, {"stall=600@export"}, {"--escape-at-meter", "Brondel: downloading output.xml"},
+     kToTheNoProductBox, Outcome::kAborted, {kCancelled, kNoProductBox}, 1},
+    {"dictionary_cancelled", {}, {"stall=600@ddq"}, {"--escape-at-meter", "Brondel: downloading output.ddq"},
+     kToTheImport, Outcome::kAborted, {kCancelled, kImportReport, "Can't download Vexor database dictionary http://127.0.0.1:"}, 2},
+    {"database_cancelled", {}, {"stall=600@qpd"}, {"--escape-at-meter", "Brondel: downloading output.qpd"},
+     kToTheImport, Outcome::kAborted, {kCancelled, kImportReport, "Can't download Vexor database http://127.0.0.1:"}, 2},
     // Garbage from the configurator.
     // A line with the reader's or the library's reason comes before the box or the report.
     {"export_truncated", {}, {"malformed"}, {}, kToTheNoProductBox, Outcome::kAborted, {kUnreadable, kNoProductBox}, 1},

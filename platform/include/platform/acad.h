@@ -11,6 +11,7 @@
 #include "platform/acad/menu.h"
 #include "platform/acad/host.h"
 #include "platform/acad/input.h"
+#include "platform/acad/progress.h"
 #include "platform/acad/geometry.h"
 #include "platform/acad/resbuf.h"
 #include "platform/acad/database.h"

@@ -9,8 +9,12 @@
 //                              (within about a second: receiving runs on a thread of its own)
 //
 // What this implementation promises beyond the names:
-// - Only "http", "https" and "ftp" addresses are opened, and redirects are followed only to those schemes
-//   (at most 10 of them). Anything else makes InternetOpenUrlA fail.
+// - Only "http", "https" and "ftp" addresses are opened; redirects are followed only to "http" and "https"
+//   addresses (at most 10 of them). Anything else makes InternetOpenUrlA fail.
+// - InternetCloseHandle may be called from another thread while a call waits on that handle (on the session:
+//   an InternetOpenUrlA in it): the waiting call fails at once with ERROR_INTERNET_OPERATION_CANCELLED.
+// - A failed call sets the thread's last error (win/error.h): ERROR_INTERNET_TIMEOUT after the receive
+//   time-out, ERROR_INTERNET_OPERATION_CANCELLED when the handle was closed, else another ERROR_INTERNET_*.
 // - The HTTP status is not examined: an error page is content like any other.
 // - A transfer that breaks off before the announced end (connection closed, chunk cut, time-out) makes
 //   InternetReadFile fail after every byte that did arrive has been handed out.
@@ -46,6 +50,21 @@ inline constexpr DWORD INTERNET_FLAG_NO_UI = 0x00000200u;           // never ask
 inline constexpr DWORD INTERNET_CONNECTION_LAN = 0x02;
 inline constexpr DWORD INTERNET_CONNECTION_OFFLINE = 0x20;
 
+// Last-error codes of this port, with the platform's numbers.
+inline constexpr DWORD ERROR_INTERNET_TIMEOUT = 12002;
+inline constexpr DWORD ERROR_INTERNET_UNRECOGNIZED_SCHEME = 12006;
+inline constexpr DWORD ERROR_INTERNET_OPERATION_CANCELLED = 12017;
+inline constexpr DWORD ERROR_INTERNET_CANNOT_CONNECT = 12029;
+inline constexpr DWORD ERROR_INTERNET_CONNECTION_RESET = 12031;
+inline constexpr DWORD ERROR_HTTP_HEADER_NOT_FOUND = 12150;
+
+// Options of InternetQueryOptionA.
+inline constexpr DWORD INTERNET_OPTION_RECEIVE_TIMEOUT = 6;  // a DWORD, milliseconds
+
+// Information of HttpQueryInfoA.
+inline constexpr DWORD HTTP_QUERY_CONTENT_LENGTH = 5;
+inline constexpr DWORD HTTP_QUERY_FLAG_NUMBER = 0x20000000u;  // the value as a DWORD instead of text
+
 // True when the computer has a network connection; `flags` (may be null) receives how it is connected.
 // `reserved` must be 0.
 BOOL InternetGetConnectedState(DWORD* flags, DWORD reserved);
@@ -68,6 +87,15 @@ HINTERNET InternetOpenUrlA(HINTERNET session, const char* url, const char* heade
 // `read`. Blocks until at least one byte is there, the resource has ended (true with 0 bytes), or the
 // transfer failed (false; bytes already handed out stay valid).
 BOOL InternetReadFile(HINTERNET file, void* buffer, DWORD toRead, DWORD* read);
+
+// HTTP_QUERY_CONTENT_LENGTH of an http(s) address handle: the length the server announced, as text or (with
+// HTTP_QUERY_FLAG_NUMBER) as a DWORD into `buffer`; *bufferLength holds its size and receives the length
+// written. False with ERROR_HTTP_HEADER_NOT_FOUND when the server announced none. `index` may be null.
+BOOL HttpQueryInfoA(HINTERNET request, DWORD infoLevel, void* buffer, DWORD* bufferLength, DWORD* index);
+
+// INTERNET_OPTION_RECEIVE_TIMEOUT of a session or address handle: the receive time-out in milliseconds, a
+// DWORD into `buffer` (*bufferLength at least 4, receives 4).
+BOOL InternetQueryOptionA(HINTERNET handle, DWORD option, void* buffer, DWORD* bufferLength);
 
 // Closes a handle from InternetOpenA or InternetOpenUrlA. False for a null handle.
 BOOL InternetCloseHandle(HINTERNET handle);

@@ -1,4 +1,5 @@
 // Sessions, the handle registry and the library's settings.
+#include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 #include <unordered_set>
@@ -12,16 +13,10 @@ namespace {
 
 // Live handles, so that a stale or foreign pointer given to a call is refused instead of followed.
 std::mutex registryMutex;
+std::condition_variable released;  // a call let go of a handle
 std::unordered_set<Handle*>& Registry() {
   static auto* handles = new std::unordered_set<Handle*>();
   return *handles;
-}
-
-Handle* Find(HINTERNET h, HandleKind kind) {
-  std::lock_guard<std::mutex> lock(registryMutex);
-  auto* handle = static_cast<Handle*>(h);
-  if (!handle || Registry().count(handle) == 0 || handle->kind != kind) return nullptr;
-  return handle;
 }
 
 constexpr long kDefaultReceiveTimeoutMs = 60000;
@@ -33,13 +28,40 @@ void Register(Handle* h) {
   Registry().insert(h);
 }
 
-bool Unregister(Handle* h) {
+Handle* Acquire(HINTERNET h, HandleKind kind) {
   std::lock_guard<std::mutex> lock(registryMutex);
-  return Registry().erase(h) == 1;
+  auto* handle = static_cast<Handle*>(h);
+  if (!handle || Registry().count(handle) == 0 || handle->kind != kind) return nullptr;
+  ++handle->users;
+  return handle;
 }
 
-Session* AsSession(HINTERNET h) { return static_cast<Session*>(Find(h, HandleKind::kSession)); }
-UrlTransfer* AsUrl(HINTERNET h) { return static_cast<UrlTransfer*>(Find(h, HandleKind::kUrl)); }
+void Release(Handle* h) {
+  std::lock_guard<std::mutex> lock(registryMutex);
+  --h->users;
+  released.notify_all();
+}
+
+bool Close(HINTERNET handle) {
+  auto* h = static_cast<Handle*>(handle);
+  {
+    std::lock_guard<std::mutex> lock(registryMutex);
+    if (!h || Registry().erase(h) != 1) return false;
+  }
+  h->Cancel();
+  {
+    std::unique_lock<std::mutex> lock(registryMutex);
+    released.wait(lock, [h] { return h->users == 0; });
+  }
+  delete h;
+  return true;
+}
+
+void Session::Cancel() {
+  std::lock_guard<std::mutex> lock(mutex);
+  closing = true;
+  for (UrlTransfer* t : opening) t->Cancel();
+}
 
 std::chrono::milliseconds ReceiveTimeout() {
   const char* text = std::getenv("BRONDEL_INET_RECEIVE_TIMEOUT_MS");
@@ -71,6 +93,7 @@ INET_API HINTERNET InternetOpenA(const char* agent, DWORD accessType, const char
   session->hasAgent = agent != nullptr;
   if (agent) session->agent = agent;
   session->accessType = accessType;
+  session->receiveTimeout = posix::ReceiveTimeout();
   if (accessType == INTERNET_OPEN_TYPE_PROXY) {
     session->proxy = proxy;
     if (proxyBypass) session->proxyBypass = proxyBypass;
@@ -79,11 +102,6 @@ INET_API HINTERNET InternetOpenA(const char* agent, DWORD accessType, const char
   return session;
 }
 
-INET_API BOOL InternetCloseHandle(HINTERNET handle) {
-  auto* h = static_cast<posix::Handle*>(handle);
-  if (!h || !posix::Unregister(h)) return 0;
-  delete h;
-  return 1;
-}
+INET_API BOOL InternetCloseHandle(HINTERNET handle) { return posix::Close(handle) ? 1 : 0; }
 
 }  // namespace inet

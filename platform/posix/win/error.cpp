@@ -4,6 +4,7 @@
 
 #include "platform/posix/errno_error.h"
 #include "platform/win/error.h"
+#include "platform/win/files.h"
 
 namespace win {
 namespace {
@@ -24,6 +25,7 @@ constexpr CodePair kPairs[] = {
     {ERROR_INVALID_PARAMETER, EINVAL},   {ERROR_INSUFFICIENT_BUFFER, ERANGE},
     {ERROR_INVALID_NAME, EINVAL},
     {ERROR_MOD_NOT_FOUND, ELIBACC},      {ERROR_NO_UNICODE_TRANSLATION, EILSEQ},
+    {ERROR_DISK_FULL, ENOSPC},
 };
 
 }  // namespace

@@ -1,9 +1,10 @@
 // The Internet port on Win32: WinINet does the transfers. The port's own promises are kept in front of it:
-// only http, https and ftp addresses; handles of this port only, of the right kind; the receive time-out
+// only http, https and ftp addresses, redirects only to http and https; handles of this port only, of the right kind; the receive time-out
 // setting; a transfer that ends before its announced length fails instead of passing as complete; and the
 // connected-state switch for tests.
 #include "platform/inet.h"
 
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -26,11 +27,17 @@ struct Handle {
   ::HINTERNET native = nullptr;
   long long announced = -1;  // Content-Length of an http(s) response, -1 when none was given
   long long delivered = 0;
+  int users = 0;  // calls using the handle (LiveLock): a close from another thread waits for them to leave
 };
 
 std::mutex& LiveLock() {
   static std::mutex lock;
   return lock;
+}
+
+std::condition_variable& Released() {
+  static std::condition_variable released;
+  return released;
 }
 
 std::set<Handle*>& Live() {
@@ -44,16 +51,33 @@ Handle* Register(Handle* handle) {
   return handle;
 }
 
-// The handle of this port that `handle` is, of the kind asked for; null (ERROR_INVALID_HANDLE) for anything else.
-Handle* Find(HINTERNET handle, bool isFile) {
-  std::lock_guard<std::mutex> guard(LiveLock());
-  auto* candidate = static_cast<Handle*>(handle);
-  if (Live().count(candidate) == 0 || candidate->isFile != isFile) {
-    ::SetLastError(ERROR_INVALID_HANDLE);
-    return nullptr;
+// The handle of this port that `handle` is, of the kind asked for, held for the call; null
+// (ERROR_INVALID_HANDLE) for anything else.
+class Held {
+ public:
+  Held(HINTERNET handle, bool isFile) {
+    std::lock_guard<std::mutex> guard(LiveLock());
+    auto* candidate = static_cast<Handle*>(handle);
+    if (Live().count(candidate) == 0 || candidate->isFile != isFile) {
+      ::SetLastError(ERROR_INVALID_HANDLE);
+      return;
+    }
+    ++candidate->users;
+    handle_ = candidate;
   }
-  return candidate;
-}
+  ~Held() {
+    if (handle_ == nullptr) return;
+    std::lock_guard<std::mutex> guard(LiveLock());
+    --handle_->users;
+    Released().notify_all();
+  }
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+  Handle* get() const { return handle_; }
+
+ private:
+  Handle* handle_ = nullptr;
+};
 
 // BRONDEL_INET_CONNECTED=0 or =1 overrides what the system says; anything else is ignored.
 int ForcedState() {
@@ -77,9 +101,21 @@ bool StartsWithIgnoringCase(const char* text, const char* prefix) {
   return ::_strnicmp(text, prefix, std::strlen(prefix)) == 0;
 }
 
-bool AllowedScheme(const char* url) {
-  return StartsWithIgnoringCase(url, "http://") || StartsWithIgnoringCase(url, "https://") ||
-         StartsWithIgnoringCase(url, "ftp://");
+bool HttpScheme(const char* url) {
+  return StartsWithIgnoringCase(url, "http://") || StartsWithIgnoringCase(url, "https://");
+}
+
+bool AllowedScheme(const char* url) { return HttpScheme(url) || StartsWithIgnoringCase(url, "ftp://"); }
+
+// The address a request ended at after WinINet followed the redirects; "" when it cannot tell.
+std::string FinalAddress(::HINTERNET request) {
+  ::DWORD size = 0;
+  ::InternetQueryOptionA(request, INTERNET_OPTION_URL, nullptr, &size);
+  if (size == 0) return std::string();
+  std::string text(size, '\0');
+  if (!::InternetQueryOptionA(request, INTERNET_OPTION_URL, &text[0], &size)) return std::string();
+  text.resize(std::strlen(text.c_str()));
+  return text;
 }
 
 long long AnnouncedLength(::HINTERNET request, const char* url) {
@@ -123,7 +159,8 @@ HINTERNET InternetOpenA(const char* agent, DWORD accessType, const char* proxy, 
 
 HINTERNET InternetOpenUrlA(HINTERNET session, const char* url, const char* headers, DWORD headersLength,
                            DWORD flags, DWORD_PTR context) {
-  Handle* owner = Find(session, false);
+  Held held(session, false);
+  Handle* owner = held.get();
   if (owner == nullptr) return nullptr;
   if (url == nullptr || !AllowedScheme(url)) {
     ::SetLastError(ERROR_INTERNET_UNRECOGNIZED_SCHEME);
@@ -131,12 +168,19 @@ HINTERNET InternetOpenUrlA(HINTERNET session, const char* url, const char* heade
   }
   ::HINTERNET native = ::InternetOpenUrlA(owner->native, url, headers, headersLength, flags, context);
   if (native == nullptr) return nullptr;
+  // A redirect never leaves http: the address the request ended at is http(s) like the one asked for.
+  if (HttpScheme(url) && !HttpScheme(FinalAddress(native).c_str())) {
+    ::InternetCloseHandle(native);
+    ::SetLastError(ERROR_INTERNET_UNRECOGNIZED_SCHEME);
+    return nullptr;
+  }
   return Register(new Handle{true, native, AnnouncedLength(native, url)});
 }
 
 BOOL InternetReadFile(HINTERNET file, void* buffer, DWORD toRead, DWORD* read) {
   if (read != nullptr) *read = 0;
-  Handle* handle = Find(file, true);
+  Held held(file, true);
+  Handle* handle = held.get();
   if (handle == nullptr) return FALSE;
   ::DWORD count = 0;
   if (!::InternetReadFile(handle->native, buffer, toRead, &count)) return FALSE;
@@ -147,6 +191,39 @@ BOOL InternetReadFile(HINTERNET file, void* buffer, DWORD toRead, DWORD* read) {
     ::SetLastError(ERROR_INTERNET_CONNECTION_RESET);
     return FALSE;
   }
+  return TRUE;
+}
+
+BOOL HttpQueryInfoA(HINTERNET request, DWORD infoLevel, void* buffer, DWORD* bufferLength, DWORD* index) {
+  Held held(request, true);
+  if (held.get() == nullptr) return FALSE;
+  ::DWORD length = bufferLength != nullptr ? *bufferLength : 0;
+  ::DWORD at = index != nullptr ? *index : 0;
+  const BOOL done = ::HttpQueryInfoA(held.get()->native, infoLevel, buffer, &length, index != nullptr ? &at : nullptr);
+  if (bufferLength != nullptr) *bufferLength = length;
+  if (index != nullptr) *index = at;
+  return done;
+}
+
+BOOL InternetQueryOptionA(HINTERNET handle, DWORD option, void* buffer, DWORD* bufferLength) {
+  Held session(handle, false);
+  if (session.get() == nullptr) {
+    Held file(handle, true);
+    if (file.get() == nullptr) return FALSE;
+  }
+  if (option != INTERNET_OPTION_RECEIVE_TIMEOUT || bufferLength == nullptr) {
+    ::SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (buffer == nullptr || *bufferLength < sizeof(::DWORD)) {
+    *bufferLength = sizeof(::DWORD);
+    ::SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return FALSE;
+  }
+  // The port's own setting: Wine reads the session's option back as 0.
+  const ::DWORD value = ReceiveTimeoutMs();
+  std::memcpy(buffer, &value, sizeof value);
+  *bufferLength = sizeof value;
   return TRUE;
 }
 
@@ -161,7 +238,13 @@ BOOL InternetCloseHandle(HINTERNET handle) {
     ::SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
+  // Closing the system's handle ends a call another thread is waiting in; the port's handle goes once that
+  // call has left.
   ::InternetCloseHandle(found->native);
+  {
+    std::unique_lock<std::mutex> guard(LiveLock());
+    Released().wait(guard, [found] { return found->users == 0; });
+  }
   delete found;
   return TRUE;
 }

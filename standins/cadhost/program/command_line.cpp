@@ -1,6 +1,7 @@
 // The prompt loop of the command line.
 #include "command_line.h"
 
+#include <atomic>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -18,6 +19,7 @@ namespace {
 
 bool atLineStart = true;
 bool quitRequested = false;
+std::atomic<bool> commandRunning{false};  // read by the typed-input thread
 
 void Print(const std::string& utf8) { acad::acutPrintf(L"%ls", WideFromUtf8(utf8).c_str()); }
 
@@ -73,6 +75,9 @@ void RunCommand(const std::string& typedName) {
   }
   acad::AcRxFunctionPtr function = command->functionAddr();
   const std::string name = Utf8FromWide(command->globalName());
+  // A break typed before the command started is no break of this command.
+  ClearUserBreak();
+  const bool outer = commandRunning.exchange(true);
   try {
     function();
   } catch (const std::exception& failure) {
@@ -80,7 +85,10 @@ void RunCommand(const std::string& typedName) {
   } catch (...) {
     Print("\nCommand " + name + " ended by an unhandled error.\n");
   }
+  commandRunning = outer;
 }
+
+bool CommandRunning() { return commandRunning; }
 
 void RunCommandLine() {
   quitRequested = false;

@@ -14,6 +14,9 @@ bool AtLineStart();
 // forces the global name). Prints the host's message for an unknown command.
 void RunCommand(const std::string& typedName);
 
+// True while a command typed at the prompt runs (any thread may ask).
+bool CommandRunning();
+
 // The prompt loop; returns when QUIT ran or the input ended.
 void RunCommandLine();
 

@@ -19,6 +19,7 @@
 #include "command_line.h"
 #include "drawing_commands.h"
 #include "options.h"
+#include "status_line.h"
 #include "typed_input.h"
 
 int main(int argc, char** argv) {
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
   }
 
   cadhost::InstallStandardOutput();
+  cadhost::InstallStatusLine(options.escapeAtMeter);
   cadhost::SetRelease(options.releaseMajor, options.releaseMinor);
   cadhost::RegisterBuiltinCommands();
   cadhost::RegisterDrawingCommands();

@@ -46,6 +46,8 @@ const std::vector<OptionRow>& Table() {
        [](Options& o, const std::string& v, std::string&) { o.saveDrawing = v; return true; }},
       {"--refuse-queued-input", nullptr, "refuse command text that applications queue (sendStringToExecute)",
        [](Options& o, const std::string&, std::string&) { o.refuseQueuedInput = true; return true; }},
+      {"--escape-at-meter", "LABEL", "press Escape as soon as the status bar shows a progress meter labelled LABEL",
+       [](Options& o, const std::string& v, std::string&) { o.escapeAtMeter = v; return true; }},
       {"--help", nullptr, "show this text",
        [](Options& o, const std::string&, std::string&) { o.help = true; return true; }},
   };

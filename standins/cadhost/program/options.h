@@ -15,6 +15,7 @@ struct Options {
   std::string drawing;              // --drawing FILE: the drawing opened at start (else a new, empty one)
   std::string saveDrawing;          // --save-drawing FILE: where the drawing is saved when the program ends
   bool refuseQueuedInput = false;   // --refuse-queued-input: sendStringToExecute fails (eNotApplicable)
+  std::string escapeAtMeter;        // --escape-at-meter LABEL: the user presses Escape when that meter shows
   bool help = false;                // --help
 };
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <thread>
 
+#include "cadhost/control.h"
+#include "command_line.h"
 #include "cadhost/input_source.h"
 #include "cadhost/names.h"
 #include "platform/acad/host.h"
@@ -81,6 +83,13 @@ bool ReadTypedLine(std::string& line) {
   }
 }
 
+// "^C" while a command runs and nothing asks for input is the user's Escape: a break for the command to see
+// (acedUsrBrk), never an answer for a later prompt. The lock is held.
+bool IsUserBreak(std::string line, const Channel& channel) {
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line == "^C" && channel.readers == 0 && CommandRunning();
+}
+
 win::LRESULT MainWindowProcedure(win::HWND, win::UINT message, win::WPARAM, win::LPARAM) {
   if (message != kTypedLineMessage) return 0;
   std::deque<std::string> refused;
@@ -98,6 +107,10 @@ void Deliver(const std::string& line, win::HWND window) {
   Channel& channel = TheChannel();
   {
     std::lock_guard<std::mutex> lock(channel.mutex);
+    if (IsUserBreak(line, channel)) {
+      RecordUserBreak();
+      return;
+    }
     channel.lines.push_back({line, channel.readers == 0 && win::IsWindowEnabled(window) == 0});
   }
   channel.arrived.notify_all();

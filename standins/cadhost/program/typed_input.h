@@ -8,7 +8,8 @@ namespace cadhost {
 // A line that arrives while the main window is disabled and no prompt or dialog asks for input (a command waits
 // for another program) is refused with a message, at once when the running command pumps messages, else at the
 // next prompt; it is never run or taken as an answer. Other lines stay in order for the prompts and dialogs that
-// follow. The reading thread waits on the descriptor and on a stop signal of its own, so that the destructor
+// follow. "^C" while a command runs and no prompt or dialog asks is recorded as the user's break (acedUsrBrk).
+// The reading thread waits on the descriptor and on a stop signal of its own, so that the destructor
 // ends and joins it whether or not the input has ended: no thread of the host outlives the session.
 class TypedInput {
  public:

@@ -1,10 +1,15 @@
 // The Internet port against a scripted loopback server: the same tests for the POSIX and the Win32 side.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "inet_fetch.h"
 #include "platform/inet.h"
+#include "platform/win/error.h"
 #include "script_server.h"
 
 namespace {
@@ -70,6 +75,73 @@ TEST_F(InetLoopback, RedirectsAreFollowedOnlyToAllowedSchemes) {
   EXPECT_EQ(followed.bytes, BlobPattern(5000));
   ReadAll toFile = Fetch(server.Base() + "/to-file", 1024);
   EXPECT_TRUE(!toFile.opened || toFile.bytes.empty()) << "a redirect to a file never reads the file";
+}
+
+// A redirect never leaves http: the ftp "server" (a plain listener) is never even connected to.
+TEST_F(InetLoopback, RedirectToFtpIsRefused) {
+  inet_test::SetVariable("BRONDEL_INET_RECEIVE_TIMEOUT_MS", "1500");  // bounds a run that does connect
+  std::atomic<int> connections{0};
+  auto ftp = std::make_unique<ScriptServer>([&](const std::string&) {
+    ++connections;
+    return std::string();
+  });
+  const std::string location = "ftp://127.0.0.1:" + std::to_string(ftp->port()) + "/output.xml";
+  ScriptServer server([&](const std::string&) {
+    return "HTTP/1.1 302 Found\r\nLocation: " + location + "\r\nContent-Length: 0\r\n\r\n";
+  });
+  HINTERNET session = InternetOpenA("http generic", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+  ASSERT_NE(session, nullptr);
+  HINTERNET file = InternetOpenUrlA(session, (server.Base() + "/export").c_str(), nullptr, 0, INTERNET_FLAG_NO_UI, 0);
+  EXPECT_EQ(file, nullptr);
+  if (file) InternetCloseHandle(file);
+  InternetCloseHandle(session);
+  ftp.reset();  // the listener has handled whatever connected
+  inet_test::SetVariable("BRONDEL_INET_RECEIVE_TIMEOUT_MS", nullptr);
+#ifndef _WIN32
+  // The Win32 side refuses once WinINet has followed: it may have connected.
+  EXPECT_EQ(connections, 0);
+#endif
+}
+
+// Closing a handle from another thread ends the call waiting on it at once: a read of a body that drips, and
+// the opening of an address whose headers drip (closing its session).
+TEST_F(InetLoopback, CloseFromAnotherThreadEndsTheWaitingCall) {
+  const std::string response = Response(200, BlobPattern(100000));
+  for (bool headers : {false, true}) {
+    SCOPED_TRACE(headers ? "opening" : "reading");
+    ScriptServer server([&](const std::string&) { return response; },
+                        {headers ? std::size_t{5} : inet_test::BodyOffset(response), 1, std::chrono::milliseconds(100)});
+    HINTERNET session = InternetOpenA("http generic", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+    ASSERT_NE(session, nullptr);
+    std::atomic<HINTERNET> file{nullptr};
+    std::atomic<bool> started{false};
+    BOOL lastRead = 1;
+    DWORD error = 0;
+    std::thread caller([&] {
+      started = true;
+      HINTERNET opened = InternetOpenUrlA(session, (server.Base() + "/x").c_str(), nullptr, 0, INTERNET_FLAG_NO_UI, 0);
+      if (!opened) {
+        lastRead = 0;
+        error = win::GetLastError();
+        return;
+      }
+      file = opened;
+      char buffer[1024];
+      DWORD read = 0;
+      while ((lastRead = InternetReadFile(opened, buffer, sizeof buffer, &read)) && read > 0) {
+      }
+      error = win::GetLastError();
+    });
+    while (!started || (!headers && file == nullptr)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // let the call wait
+    if (!headers) {
+      EXPECT_TRUE(InternetCloseHandle(file));
+    }
+    EXPECT_TRUE(InternetCloseHandle(session));
+    caller.join();  // unclosed, the call would wait 10 s or more
+    EXPECT_FALSE(lastRead);
+    EXPECT_TRUE(error == ERROR_INTERNET_OPERATION_CANCELLED || error == win::ERROR_INVALID_HANDLE) << error;
+  }
 }
 
 TEST_F(InetLoopback, OnlyHttpHttpsAndFtpAddressesOpen) {

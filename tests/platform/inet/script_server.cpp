@@ -1,5 +1,6 @@
 #include "script_server.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -51,18 +52,25 @@ Socket BoundSocket(int* port) {
   return s;
 }
 
-void SendAll(Socket s, const std::string& bytes) {
+#ifdef MSG_NOSIGNAL
+constexpr int kSendFlags = MSG_NOSIGNAL;  // a client that went is a failed send, not a signal
+#else
+constexpr int kSendFlags = 0;
+#endif
+
+bool SendAll(Socket s, const char* bytes, std::size_t size) {
   std::size_t sent = 0;
-  while (sent < bytes.size()) {
-    const int n = static_cast<int>(::send(s, bytes.data() + sent, static_cast<int>(bytes.size() - sent), 0));
-    if (n <= 0) return;
+  while (sent < size) {
+    const int n = static_cast<int>(::send(s, bytes + sent, static_cast<int>(size - sent), kSendFlags));
+    if (n <= 0) return false;
     sent += static_cast<std::size_t>(n);
   }
+  return true;
 }
 
 }  // namespace
 
-ScriptServer::ScriptServer(Script script) : script_(std::move(script)) {
+ScriptServer::ScriptServer(Script script, Pacing pacing) : script_(std::move(script)), pacing_(pacing) {
   const Socket s = BoundSocket(&port_);
   ::listen(s, 16);
   listener_ = static_cast<std::intptr_t>(s);
@@ -112,7 +120,13 @@ void ScriptServer::Serve() {
       std::lock_guard<std::mutex> guard(mutex_);
       targets_.push_back(target);
     }
-    SendAll(client, script_(target));
+    const std::string response = script_(target);
+    const std::size_t whole = std::min(pacing_.from, response.size());
+    bool open = SendAll(client, response.data(), whole);
+    for (std::size_t at = whole; open && at < response.size() && !stopping_; at += pacing_.step) {
+      std::this_thread::sleep_for(pacing_.gap);
+      open = SendAll(client, response.data() + at, std::min(pacing_.step, response.size() - at));
+    }
     CloseSocket(client);
   }
 }
@@ -122,6 +136,11 @@ std::string Response(int status, const std::string& body, long long announced) {
   return "HTTP/1.1 " + std::to_string(status) + (status < 400 ? " OK" : " Error") +
          "\r\nContent-Type: text/plain\r\nConnection: close\r\nContent-Length: " + std::to_string(length) +
          "\r\n\r\n" + body;
+}
+
+std::size_t BodyOffset(const std::string& response) {
+  const std::size_t end = response.find("\r\n\r\n");
+  return end == std::string::npos ? response.size() : end + 4;
 }
 
 int ClosedPort() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -13,12 +14,20 @@
 
 namespace inet_test {
 
+// How a response is sent: whole at once, or the bytes from `from` on `step` at a time with `gap` between (a
+// server that drips its headers or its body). Dripping ends early when the client goes or the server stops.
+struct Pacing {
+  std::size_t from = static_cast<std::size_t>(-1);
+  std::size_t step = 1;
+  std::chrono::milliseconds gap{0};
+};
+
 class ScriptServer {
  public:
   // The raw response for a request target ("/path?query").
   using Script = std::function<std::string(const std::string& target)>;
 
-  explicit ScriptServer(Script script);
+  explicit ScriptServer(Script script, Pacing pacing = {});
   ~ScriptServer();
   ScriptServer(const ScriptServer&) = delete;
   ScriptServer& operator=(const ScriptServer&) = delete;
@@ -31,6 +40,7 @@ class ScriptServer {
   void Serve();
 
   Script script_;
+  Pacing pacing_;
   std::intptr_t listener_ = -1;
   int port_ = 0;
   std::atomic<bool> stopping_{false};
@@ -41,6 +51,9 @@ class ScriptServer {
 
 // A response with a status line, Content-Length and body; `announced` overrides the length it claims.
 std::string Response(int status, const std::string& body, long long announced = -1);
+
+// Where the header block of a response ends (its body begins).
+std::size_t BodyOffset(const std::string& response);
 
 // A loopback port on which nothing listens.
 int ClosedPort();

@@ -31,6 +31,30 @@ void ForgetQueuedTexts();
 // Called with each record as it is made (the cadhost program reports them on standard error); empty: none.
 void SetQueuedTextObserver(std::function<void(const QueuedTextRecord&)> observer);
 
+// Status-bar progress meter (acedSetStatusBarProgressMeter, acedSetStatusBarProgressMeterPos,
+// acedRestoreStatusBar): every accepted call is recorded in order, positions as the meter holds them (kept
+// within its range). The observer (the cadhost program shows a status line on standard error) is called with
+// each record as it is made; empty: none.
+struct ProgressMeterRecord {
+  enum class Kind { kSet, kPosition, kRestore };
+  Kind kind = Kind::kSet;
+  std::string label;  // UTF-8; the meter's label for every kind but kRestore
+  int minPos = 0;
+  int maxPos = 0;
+  int pos = 0;
+};
+std::vector<ProgressMeterRecord> ProgressMeterRecords();
+void ForgetProgressMeterRecords();
+void SetProgressMeterObserver(std::function<void(const ProgressMeterRecord&)> observer);
+
+// The user's break (acedUsrBrk): RecordUserBreak is the user pressing Escape while a command runs (any
+// thread may call it); acedUsrBrk reports it once. ClearUserBreak forgets a break nobody asked for (a new
+// command starts). The counts are since the start of the process.
+void RecordUserBreak();
+void ClearUserBreak();
+int UserBreaksRecorded();
+int UserBreakChecks();
+
 // Command line (acutPrintf). Every printed text goes to the sink as UTF-8, exactly as formatted; without a
 // sink it goes to standard output. Returns the sink it replaces; an empty sink restores standard output.
 using PrintSink = std::function<void(const std::string& utf8)>;
