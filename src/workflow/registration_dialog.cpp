@@ -19,6 +19,8 @@ namespace {
 constexpr int kUserCodeLength = 10;
 constexpr char kEmptyCode[] = "User code can not be empty";
 constexpr char kUnusableCode[] = "User code can not hold blanks or control characters";
+// The field gives a character the code page lacks as "?", so "?" can not tell one code from another.
+constexpr char kOutsideCodePage[] = "User code can not hold \"?\" or characters the Windows code page lacks";
 constexpr char kReplaceQuestion[] = "User code is already in use.\nDo you want to replace existing product?";
 
 // The module that carries the dialog resources, with this code (the plug-in, whichever release it is built for).
@@ -57,6 +59,8 @@ win::INT_PTR OnInitDialog(win::HWND dialog, win::LPARAM parameter) {
                     reinterpret_cast<win::LPARAM>(win::LoadIconA(module, win::MAKEINTRESOURCEA(plugin_resources::kLargeIcon))));
   support::CenterWindow(dialog);
   win::SetFocus(win::GetDlgItem(dialog, win::IDOK));
+  // The user sees the limit while typing: the field takes no more than the code that is read.
+  win::SendMessageA(win::GetDlgItem(dialog, plugin_resources::kUserCodeItem), win::EM_LIMITTEXT, kUserCodeLength, 0);
   if (VxConn* conn = SessionOf(dialog)) {
     // A host that counts parts but refuses one of their codes leaves the field empty.
     try {
@@ -78,6 +82,10 @@ void OnOk(win::HWND dialog) {
   }
   if (!host_command_text::IsSafeAnswer(code)) {
     ShowError(kUnusableCode);
+    return;
+  }
+  if (std::string(code).find('?') != std::string::npos) {
+    ShowError(kOutsideCodePage);
     return;
   }
   VxConn* conn = SessionOf(dialog);

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <memory>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -26,7 +28,8 @@ const char kUsage[] =
     "usage: configurator [--port N] [--catalogue FILE] [--data-dir DIR] [--fault KIND[=VALUE][@TARGET]]... [--database-size BYTES] [--quiet]\n"
     "  --port N          port on 127.0.0.1 (default 8790; 0 picks a free one)\n"
     "  --catalogue FILE  the silencer catalogue (default: samples/catalogue.xml of the source tree)\n"
-    "  --data-dir DIR    where the database files are made (default: a temporary folder, removed at exit)\n"
+    "  --data-dir DIR    where the database files are made (made when missing; default: a temporary folder,\n"
+    "                    removed with everything in it when the program ends)\n"
     "  --fault SPEC      a fault for every session: error=TEXT, warning=TEXT, devices=N, missing=ELEMENT,\n"
     "                    malformed, large=BYTES, http500, cut, stall=SECONDS; http500, cut and stall take\n"
     "                    @export (default), @ddq, @qpd or @page\n"
@@ -101,6 +104,38 @@ std::string NewControlToken() {
   return token;
 }
 
+// A folder of this run's own, removed with everything in it on every way out of main: the normal end, a
+// start-up error (a taken port), and SIGINT or SIGTERM, which end the server through its stopper thread.
+class TemporaryDataFolder {
+ public:
+  TemporaryDataFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/configurator.XXXXXX";
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    if (!mkdtemp(buf.data())) throw std::runtime_error("cannot make a temporary folder " + pattern + ": " + std::strerror(errno));
+    path_ = buf.data();
+  }
+  ~TemporaryDataFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TemporaryDataFolder(const TemporaryDataFolder&) = delete;
+  TemporaryDataFolder& operator=(const TemporaryDataFolder&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// The folder --data-dir names, made when it does not exist yet.
+void MakeDataFolder(const std::string& path) {
+  std::error_code error;
+  std::filesystem::create_directories(path, error);
+  if (error) throw std::runtime_error("cannot make the data folder " + path + ": " + error.message());
+  if (!std::filesystem::is_directory(path, error)) throw std::runtime_error("the data folder " + path + " is not a folder");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -122,18 +157,16 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
-  std::string tempDir;
   int status = 0;
   try {
     configurator::Catalogue catalogue = configurator::LoadCatalogue(options.catalogue);
+    std::unique_ptr<TemporaryDataFolder> temporary;
     std::string dataDir = options.dataDir;
     if (dataDir.empty()) {
-      const char* tmp = std::getenv("TMPDIR");
-      std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/configurator.XXXXXX";
-      std::vector<char> buf(pattern.begin(), pattern.end());
-      buf.push_back('\0');
-      if (!mkdtemp(buf.data())) throw std::runtime_error("cannot make a temporary folder in " + pattern);
-      tempDir = dataDir = buf.data();
+      temporary = std::make_unique<TemporaryDataFolder>();
+      dataDir = temporary->path();
+    } else {
+      MakeDataFolder(dataDir);
     }
     configurator::DatabaseFiles files = configurator::BuildDatabaseFiles(catalogue, dataDir, options.databaseSize);
     const std::size_t count = catalogue.silencers.size();
@@ -171,11 +204,6 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     std::fprintf(stderr, "configurator: %s\n", e.what());
     status = 1;
-  }
-  if (!tempDir.empty()) {
-    std::remove((tempDir + "/brondel.ddq").c_str());
-    std::remove((tempDir + "/brondel.qpd").c_str());
-    rmdir(tempDir.c_str());
   }
   return status;
 }

@@ -1,5 +1,5 @@
-// manageProductData "Add": checks the product against its product database through Qbase640, then keeps
-// it in the project's product data under its user code.
+// manageProductData "Add": finds the product in its product database through Qbase640, then keeps it, with
+// its record's data, in the project's product data under its user code.
 #include <dirent.h>
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 
 #include "platform/posix/posix_path.h"
 #include "qbase/qbase640.h"
+#include "vexor/product_record.h"
 #include "vexor/requests.h"
 #include "xml_nodes.h"
 
@@ -48,8 +49,24 @@ std::string FindDictionary(const std::string& databasePath) {
   return folder + "/" + found.front();
 }
 
-int CheckProductInDatabase(const std::string& databasePath, const std::string& qpdClass,
-                           const std::string& familyKey, std::string* error) {
+// Every attribute of the record into *kept (see vexor/product_record.h).
+void KeepRecord(QBRECORD record, Node* kept) {
+  const int32_t numbers = qbgetattnumbercount(record);
+  for (int32_t i = 0; i < numbers; ++i) {
+    const int32_t number = qbgetattnumber(record, i);
+    const int32_t size = qbgetatt(record, static_cast<int16_t>(number), nullptr, 0);
+    if (number < 0 || size < 0) continue;
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    if (size > 0) qbgetatt(record, static_cast<int16_t>(number), bytes.data(), size);
+    AppendRecordAttribute(*kept, number, qbgetattcount(record, static_cast<int16_t>(number)), bytes);
+  }
+}
+
+// Finds the product's record and copies it into *kept. The class and key come as the host has them, wide
+// text made UTF-8 here; the library takes narrow texts in the ANSI code page, as every Windows program with
+// narrow keys converts them, so a key with "Ö" finds the record the plug-in wrote.
+int ReadProductFromDatabase(const std::string& databasePath, const std::string& qpdClass,
+                            const std::string& familyKey, Node* kept, std::string* error) {
   const std::string dictionaryPath = FindDictionary(databasePath);
   if (dictionaryPath.empty()) {
     *error = "No product database dictionary (.ddq) beside " + databasePath;
@@ -60,6 +77,12 @@ int CheckProductInDatabase(const std::string& databasePath, const std::string& q
   if (!win::posix::AnsiFromUtf8(dictionaryPath, &ansiDictionary) || !win::posix::AnsiFromUtf8(databasePath, &ansiDatabase)) {
     *error = "The path of product database " + databasePath + " has characters the ANSI code page lacks";
     return kRequestRefused;
+  }
+  std::string ansiClass, ansiKey;
+  if (!win::posix::AnsiFromUtf8(qpdClass, &ansiClass) || !win::posix::AnsiFromUtf8(familyKey, &ansiKey)) {
+    *error = "Product family key " + familyKey + " of class " + qpdClass +
+             " has characters the ANSI code page lacks; no product database holds it";
+    return kProductNotFound;
   }
   const QBHANDLE dictionary = ddq_opendatabase(ansiDictionary.c_str(), 1, 0);
   if (dictionary < 0) {
@@ -72,14 +95,16 @@ int CheckProductInDatabase(const std::string& databasePath, const std::string& q
   if (database < 0) {
     *error = "Cannot open product database " + databasePath;
     result = kRequestRefused;
-  } else if (!ddq_classsymboltoID(dictionary, qpdClass.c_str(), &classId)) {
+  } else if (!ddq_classsymboltoID(dictionary, ansiClass.c_str(), &classId)) {
     *error = "Product class " + qpdClass + " is not defined in " + dictionaryPath;
     result = kProductNotFound;
   } else {
-    QBRECORD record = qbfindrec(database, qpdClass.c_str(), familyKey.c_str(), 0);
+    QBRECORD record = qbfindrec(database, ansiClass.c_str(), ansiKey.c_str(), 0);
     if (!record) {
       *error = "Product family key " + familyKey + " does not exist in class " + qpdClass + " of " + databasePath;
       result = kProductNotFound;
+    } else {
+      KeepRecord(record, kept);
     }
     qbreleaserec(record);
   }
@@ -126,8 +151,9 @@ int ManageProductDataFromRequest(Model& model, const std::string& request,
     *error = "ManageProductData request names no QPD file or binary variable";
     return -kRequestRefused;
   }
+  Node kept(kRecordNode);
   if (!fileName.empty()) {
-    if (int result = CheckProductInDatabase(fileName, qpdClass, familyKey, error)) return -result;
+    if (int result = ReadProductFromDatabase(fileName, qpdClass, familyKey, &kept, error)) return -result;
   }
 
   Node product("Part");
@@ -135,8 +161,15 @@ int ManageProductDataFromRequest(Model& model, const std::string& request,
   product.SetTextAt("Productfamilykey", familyKey);
   const std::string productKey = root.TextAt("Productkey").empty() ? familyKey : root.TextAt("Productkey");
   product.SetTextAt("ProductKey", productKey);
-  product.SetTextAt("ProductCode", root.TextAt("Productcode").empty() ? productKey : root.TextAt("Productcode"));
-  product.SetTextAt("QPD", source);
+  std::string productCode = root.TextAt("Productcode");
+  if (productCode.empty()) productCode = RecordText(kept, kProductCodeAttribute);
+  product.SetTextAt("ProductCode", productCode.empty() ? productKey : productCode);
+  // A product taken from a file is held by the project itself: the file is its writer's and may be
+  // overwritten or removed as soon as this call has returned.
+  if (fileName.empty())
+    product.SetTextAt("QPD", source);
+  else
+    product.children.push_back(std::move(kept));
 
   Node* productClass = nullptr;
   for (Node& child : model.project.children)

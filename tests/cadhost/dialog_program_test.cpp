@@ -22,6 +22,8 @@ TEST(CadhostDialogs, TheScriptAnswersTheDialog) {
       {{""}, "dialog result 1 field [BRON1]"},
       {{"set 1102 BRON7", "press 1"}, "dialog result 1 field [BRON7]"},
       {{"set 1102 two words", ""}, "dialog result 1 field [two words]"},
+      {{"set 1102 ABCDEFGHIJKLMNOP", ""}, "Item 1102 takes at most 12 characters; the rest was not typed.\n"},
+      {{"set 1102 ABCDEFGHIJKLMNOP", ""}, "dialog result 1 field [ABCDEFGHIJKL]"},
       {{"set 1102", "press 1", "press 2"}, "dialog result 2 field []"},
       {{"^C"}, "dialog result 2 field [BRON1]"},
       {{"close"}, "dialog result 2 field [BRON1]"},
@@ -44,7 +46,7 @@ TEST(CadhostDialogs, TheDialogIsShownWithItsItems) {
   EXPECT_NE(std::string::npos, run.output.find("** Dialog \"Probe\" (PROBE_DIALOG) **\n"
                                                "  [1] button \"OK\" (default)\n"
                                                "  [2] button \"Cancel\"\n"
-                                               "  [1102] edit \"BRON1\"\n"))
+                                               "  [1102] edit \"BRON1\" (at most 12 characters)\n"))
       << run.output;
   EXPECT_NE(std::string::npos, run.output.find("Answer set <item id> <text>, press <item id>, close, Enter or ^C."))
       << run.output;

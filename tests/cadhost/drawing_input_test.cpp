@@ -87,7 +87,11 @@ TEST_F(InputTest, MessageBoxesAnsweredOnTheCommandLine) {
       {win::MB_YESNO, {"no"}, win::IDNO},
       {win::MB_YESNO, {"maybe", "YES"}, win::IDYES},      // asks again
       {win::MB_YESNO | win::MB_DEFBUTTON2, {""}, win::IDNO},  // Enter: the default button
-      {win::MB_YESNO, {}, win::IDYES},                     // end of input without Cancel: the default
+      {win::MB_YESNO, {}, win::IDNO},                      // end of input: the answer that changes nothing
+      {win::MB_YESNO, {"^C", "yes"}, win::IDYES},          // Escape does nothing on a Yes/No box
+      {win::MB_YESNO, {"^C"}, win::IDNO},                  // ... and the input then ends
+      {win::MB_YESNOCANCEL, {}, win::IDCANCEL},
+      {win::MB_OK, {}, win::IDOK},
       {win::MB_OK, {"^C"}, win::IDOK},
       {win::MB_YESNOCANCEL, {"^C"}, win::IDCANCEL},
       {win::MB_OKCANCEL, {"cancel"}, win::IDCANCEL},

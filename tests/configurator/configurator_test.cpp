@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 #include <qbase/qbase640.h>
 
+#include <csignal>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
@@ -336,6 +339,46 @@ TEST(ConfiguratorProgram, ATakenPortIsAStartUpErrorAndTheFirstServerKeepsAnsweri
     doc.Parse(HttpGet(first.Base() + "/vexor/export/owner1.xml").body);
     EXPECT_FALSE(doc.FirstChildElement().FirstChildElement("device", false).IsNull()) << i;
   }
+}
+
+// The temporary data folder goes on every way out: SIGTERM, Ctrl-C and a start-up error.
+TEST(ConfiguratorProgram, ItsTemporaryDataFolderGoesOnEveryWayOut) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    test_common::TempFolder temp;
+    test_common::ChildProcess server(ProgramPath("configurator"), {"--quiet", "--port", "0"}, {{"TMPDIR", temp.path()}});
+    ASSERT_TRUE(server.ReadOutputUntil([](const std::string& out) { return Contains(out, "listening on"); },
+                                       std::chrono::seconds(30)))
+        << server.output();
+    EXPECT_FALSE(std::filesystem::is_empty(temp.path())) << "the data folder is made in TMPDIR";
+    const test_common::ProgramRun run = server.Stop(signal);
+    EXPECT_EQ(run.exitCode, 0) << signal << run.errors;
+    EXPECT_TRUE(std::filesystem::is_empty(temp.path())) << signal;
+  }
+  ConfiguratorProcess first;
+  ASSERT_GT(first.port(), 0) << first.error();
+  test_common::TempFolder temp;
+  const test_common::ProgramRun taken = RunProgram(ProgramPath("configurator"),
+                                                   {"--quiet", "--port", std::to_string(first.port())},
+                                                   {{"TMPDIR", temp.path()}});
+  EXPECT_EQ(taken.exitCode, 1) << taken.errors;
+  EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
+}
+
+// --data-dir names a folder that need not exist yet; one that cannot be made is said so.
+TEST(ConfiguratorProgram, AMissingDataFolderIsMade) {
+  test_common::TempFolder temp;
+  const std::string data = temp.File("data/nested");
+  {
+    ConfiguratorProcess server({"--data-dir", data});
+    ASSERT_GT(server.port(), 0) << server.error();
+    EXPECT_EQ(HttpGet(server.Base() + "/vexor/files/brondel.qpd?vxsid=d1").status, 200);
+  }
+  EXPECT_TRUE(std::filesystem::exists(data + "/brondel.qpd")) << "a given folder is kept";
+  test_common::WriteFile(temp.File("file"), "not a folder");
+  const test_common::ProgramRun blocked =
+      RunProgram(ProgramPath("configurator"), {"--quiet", "--port", "0", "--data-dir", temp.File("file/data")});
+  EXPECT_EQ(blocked.exitCode, 1);
+  EXPECT_TRUE(Contains(blocked.errors, "cannot make the data folder " + temp.File("file/data"))) << blocked.errors;
 }
 
 TEST(ConfiguratorProgram, DatabaseSizeAddsFillerRecordsToAReadableDatabase) {

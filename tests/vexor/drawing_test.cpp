@@ -19,6 +19,7 @@
 #include "test_common/temp_folder.h"
 #include "vexor/control.h"
 #include "vexor/model.h"
+#include "vexor/product_record.h"
 
 namespace {
 
@@ -115,9 +116,30 @@ TEST_F(LoadedModuleTest, VexosilxInsertsAKnownProductAndRefusesAnUnknownOne) {
   EXPECT_EQ(added.node.TextAt("Type/Define"), "EWAPART_SILENCER");
   EXPECT_EQ(added.node.TextAt("Position/WCS"), "100 200 300");
   EXPECT_EQ(added.node.TextAt("Productfamilykey"), "SIL-315-1200");
+  EXPECT_EQ(added.node.TextAt("ProductCode"), "BSA 315/1200") << "a listed product without kept data";
   AcDbObjectId id;
   EXPECT_EQ(Find(cadhost::WideFromUtf8(added.id).c_str(), id), eOk) << "the new part has its entity";
   EXPECT_NE(output.text().find("Give three numbers or the handle"), std::string::npos);
+}
+
+// A product added from a product database: the project keeps its record, and the insertion takes the product
+// from there (its code is stored in the ANSI code page), not from the listing.
+TEST_F(LoadedModuleTest, VexosilxTakesTheProductFromTheDataTheProjectKeeps) {
+  vexor::Node product("Part");
+  product.SetTextAt("Usercode", "BRON7");
+  product.SetTextAt("Productfamilykey", "KEPT-1");
+  product.SetTextAt("ProductCode", "listed");
+  vexor::Node record(vexor::kRecordNode);
+  vexor::AppendRecordAttribute(record, vexor::kProductCodeAttribute, 5, "BSA \xD6");
+  product.children.push_back(record);
+  for (vexor::Node& productClass : vexor::CurrentModel().project.children)
+    if (productClass.TextAt("Name") == "dSilencerType") productClass.children.push_back(product);
+  Answer("KEPT-1\nBRON7\n1A3\n");
+  cadhost::PrintCapture output;
+  RunCommand(L"VEXOSILX");
+  EXPECT_NE(output.text().find("of product KEPT-1 (user code BRON7, dSilencerType) inserted at"), std::string::npos)
+      << output.text();
+  EXPECT_EQ(vexor::CurrentModel().parts.back().node.TextAt("ProductCode"), "BSA \xC3\x96");
 }
 
 // The whole road through the host program: open the sample drawing, insert a silencer with the queued answers

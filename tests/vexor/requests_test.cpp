@@ -10,6 +10,7 @@
 #include "qbase/qbase640.h"
 #include "qbase/silencer_dictionary.h"
 #include "vexor/attribute_path.h"
+#include "vexor/product_record.h"
 #include "vexor/requests.h"
 #include "test_common/temp_folder.h"
 
@@ -133,10 +134,16 @@ class ProductData : public VexorRequests {
     ASSERT_GE(db, 0);
     QBCLASSID classId = 0;
     ASSERT_NE(ddq_classsymboltoID(ddq, "dSilencerType", &classId), 0);
-    QBRECORD record = qbcreaterec(db, &classId, "SIL-400-1500");
-    ASSERT_NE(record, nullptr);
-    ASSERT_EQ(qbsaverec(db, record), 0) << qblasterror();
-    qbreleaserec(record);
+    // Keys as a Windows program with narrow texts stores them: "Ö" of a Windows-1252 export as its one
+    // byte, that of a UTF-8 export as its two bytes.
+    for (const char* key : {"SIL-400-1500", "SIL-\xD6", "SIL-\xC3\x96"}) {
+      QBRECORD record = qbcreaterec(db, &classId, key);
+      ASSERT_NE(record, nullptr);
+      const std::string code = std::string("BSA ") + key;
+      qbinsertatt(db, &record, 1562, code.data(), static_cast<int16_t>(code.size()));
+      ASSERT_EQ(qbsaverec(db, record), 0) << qblasterror();
+      qbreleaserec(record);
+    }
     qbclosedatabase(db);
     ddq_releasedatabase(ddq);
   }
@@ -165,7 +172,8 @@ TEST_F(ProductData, AddsANewProductOrReplacesTheOneWithTheSameUserCode) {
       << error;
   EXPECT_EQ(Read(model, "", "Count(/Project/QPDClass[dSilencerType]/Part)"), "3");
   EXPECT_EQ(Read(model, "", "/Project/QPDClass[dSilencerType]/Part[2]/ProductKey"), "SIL-400-1500");
-  EXPECT_EQ(Read(model, "", "/Project/QPDClass[dSilencerType]/Part[2]/QPD"), database);
+  EXPECT_EQ(Read(model, "", "/Project/QPDClass[dSilencerType]/Part[2]/ProductCode"), "BSA SIL-400-1500")
+      << "the record's product code";
 
   ASSERT_EQ(vexor::ManageProductDataFromRequest(model, Add("BRON1", "SIL-400-1500", "dSilencerType",
                                                            Escaped(database)),
@@ -174,6 +182,57 @@ TEST_F(ProductData, AddsANewProductOrReplacesTheOneWithTheSameUserCode) {
       << error;
   EXPECT_EQ(Read(model, "", "Count(/Project/QPDClass[dSilencerType]/Part)"), "3") << "replaced, not added";
   EXPECT_EQ(Read(model, "", "/Project/QPDClass[dSilencerType]/Part[0]/Productfamilykey"), "SIL-400-1500");
+}
+
+// The project holds the product's data itself: the file it came from is the plug-in's, which overwrites it
+// with the next product and removes it with its temporary folder.
+TEST_F(ProductData, TheProjectKeepsTheRecordAndNamesNoFile) {
+  ASSERT_EQ(vexor::ManageProductDataFromRequest(model, Add("BRON3", "SIL-400-1500", "dSilencerType",
+                                                           Escaped(database)),
+                                                noVariables, &error),
+            0)
+      << error;
+  ASSERT_EQ(0, std::remove(database.c_str()));
+  ASSERT_EQ(0, std::remove(dictionary.c_str()));
+  const vexor::Model saved = vexor::ParseModel(vexor::WriteModel(model));
+  EXPECT_EQ(vexor::WriteModel(saved).find(folder), std::string::npos) << vexor::WriteModel(saved);
+  EXPECT_EQ(Read(saved, "", "Count(/Project/QPDClass[dSilencerType]/Part[2]/QPD)"), "0");
+  const vexor::Node* record = nullptr;
+  for (const vexor::Node& productClass : saved.project.children)
+    if (productClass.TextAt("Name") == "dSilencerType")
+      for (const vexor::Node& product : productClass.children)
+        if (product.TextAt("Usercode") == "BRON3") record = product.Child(vexor::kRecordNode);
+  ASSERT_NE(record, nullptr);
+  std::string bytes;
+  ASSERT_TRUE(vexor::RecordAttributeBytes(*record, 1562, &bytes));
+  EXPECT_EQ(bytes, "BSA SIL-400-1500");
+  EXPECT_FALSE(vexor::RecordAttributeBytes(*record, 9552, &bytes));
+}
+
+// The key comes as the host has it, wide text from the ANSI code page; the stand-in looks it up in the
+// database as a Windows program with narrow keys does, through that code page again.
+TEST_F(ProductData, AKeyWithCharactersOutsideAsciiIsFoundThroughTheCodePage) {
+  const struct {
+    const char* key;          // UTF-8 of the wide text the host received
+    const char* productCode;  // the record's code, shown in UTF-8
+  } cases[] = {
+      {"SIL-\xC3\x96", "BSA SIL-\xC3\x96"},                          // "Ö", one byte in the database
+      {"SIL-\xC3\x83\xE2\x80\x93", "BSA SIL-\xC3\x83\xE2\x80\x93"},  // the two bytes of a UTF-8 "Ö"
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(vexor::ManageProductDataFromRequest(model, Add("BRON9", c.key, "dSilencerType", Escaped(database)),
+                                                  noVariables, &error),
+              0)
+        << c.key << ": " << error;
+    EXPECT_EQ(Read(model, "", "/Project/QPDClass[dSilencerType]/Part[2]/Productfamilykey"), c.key);
+    EXPECT_EQ(Read(model, "", "/Project/QPDClass[dSilencerType]/Part[2]/ProductCode"), c.productCode);
+  }
+  // A key the code page cannot hold names no record.
+  error.clear();
+  EXPECT_LT(vexor::ManageProductDataFromRequest(model, Add("BRON9", "SIL-\xCE\xA9", "dSilencerType", Escaped(database)),
+                                                noVariables, &error),
+            0);
+  EXPECT_NE(error.find("characters the ANSI code page lacks"), std::string::npos) << error;
 }
 
 TEST_F(ProductData, RefusesWhatTheDatabaseDoesNotHold) {

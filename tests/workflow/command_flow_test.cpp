@@ -168,6 +168,10 @@ TEST_F(CommandFlow, ChosenSilencerIsImportedRegisteredAndPlaced) {
   EXPECT_TRUE(Has(drawing, "<Usercode>BRON3</Usercode>")) << drawing;
   EXPECT_TRUE(Has(drawing, "BSR-250-600")) << drawing;
   EXPECT_TRUE(d.TempFolderEmpty());
+  // The project holds the product itself, not a name of the removed work folder's file, and the placed
+  // silencer carries the product code of the record the import wrote.
+  EXPECT_FALSE(Has(drawing, d.temp)) << drawing;
+  EXPECT_TRUE(Has(drawing, "<ProductCode>BSR 250-600</ProductCode>")) << drawing;
   EXPECT_FALSE(Has(run.output, kRefused)) << run.output;
 }
 

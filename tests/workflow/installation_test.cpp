@@ -79,6 +79,18 @@ TEST_F(InstallationTest, AWorkFolderUnderAnAccentedFolderNameWorks) {
   std::memcpy(conn->workFolder, ownFolder, sizeof ownFolder);
 }
 
+// A product whose ID holds "Ö", from a Windows-1252 export (one byte) or a UTF-8 one (two bytes): the key
+// reaches Vexor as wide text through the ANSI code page, and Vexor finds the record the import wrote.
+TEST_F(InstallationTest, AKeyOutsideAsciiIsInstalled) {
+  for (const char* id : {"SIL-\xD6", "SIL-\xC3\x96"}) {
+    Imported(id, "BRON1");
+    EXPECT_EQ(0, conn->InstallSilencer()) << id << "\n" << output->text();
+    EXPECT_TRUE(ProjectWasAsked());
+    EXPECT_EQ(1u, cadhost::QueuedTexts().size());
+    EXPECT_EQ("", output->text());
+  }
+}
+
 TEST_F(InstallationTest, AnotherClassIsNotInstalled) {
   Imported("ABC", "BRON1");
   for (const char* className : {"dSupplyType", ""}) {

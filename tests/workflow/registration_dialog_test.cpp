@@ -123,6 +123,7 @@ TEST_F(RegistrationTest, TheDialogAsItOpens) {
   EXPECT_TRUE(view.items[0].hasFocus) << "the focus starts on OK";
   EXPECT_EQ("Cancel", view.items[1].text);
   EXPECT_EQ("BRON3", Field(0));
+  EXPECT_EQ(10, view.items[2].textLimit) << "the field takes no more than the code that is read";
   EXPECT_EQ("User code", view.items[3].text);
   ASSERT_NE(nullptr, win::IconResourceOf(small));
   ASSERT_NE(nullptr, win::IconResourceOf(big));
@@ -151,6 +152,10 @@ TEST_F(RegistrationTest, WhatTheUserDoes) {
       {"typed and Enter", {}, {{Kind::kSetText, 1102, "MY7"}, {Kind::kEnter, 0, ""}}, {}, 0, {}, "MY7", "MY7"},
       {"more than 10 characters are cut", {}, {{Kind::kSetText, 1102, "ABCDEFGHIJKLMN"}, {Kind::kPress, 1, ""}}, {},
        0, {}, "ABCDEFGHIJ", "ABCDEFGHIJ"},
+      {"a character the code page lacks is refused, then a good code", {},
+       {{Kind::kSetText, 1102, "BR\xCE\xA9"}, {Kind::kEnter, 0, ""}, {Kind::kSetText, 1102, "BR\xC3\x96"},
+        {Kind::kEnter, 0, ""}},
+       {}, 0, {"User code can not hold \"?\" or characters the Windows code page lacks"}, "BR\xD6", "BR\xD6"},
       {"another letter case is another code", {"BRON1"}, {{Kind::kSetText, 1102, "bron1"}, {Kind::kPress, 1, ""}},
        {}, 0, {}, "bron1", "bron1"},
       {"replace: Yes", {"BRON1"}, {{Kind::kSetText, 1102, "BRON1"}, {Kind::kPress, 1, ""}}, {win::IDYES}, 0,
@@ -246,6 +251,13 @@ TEST(PluginResources, TheRegistrationDialogTemplate) {
     EXPECT_EQ(items[i].cy, item.cy);
     EXPECT_EQ(items[i].style, item.style);
   }
+}
+
+// The field stops taking keys at 10 characters: what the user sees is what is read.
+TEST_F(RegistrationTest, TheFieldTakesAtMostTenCharacters) {
+  EXPECT_EQ(-1, Run({{Kind::kSetText, 1102, "ABCDEFGHIJKLMN"}, {Kind::kEscape, 0, ""}}));
+  ASSERT_EQ(2u, views.size());
+  EXPECT_EQ("ABCDEFGHIJ", Field(1));
 }
 
 TEST_F(RegistrationTest, TheProjectsSilencersAreListed) {

@@ -96,6 +96,15 @@ LRESULT DefaultHandling(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
       if (message == WM_SETICON) entry->icons[wParam] = reinterpret_cast<HICON>(lParam);
       return reinterpret_cast<LRESULT>(previous);
     }
+    case EM_LIMITTEXT:
+    case EM_GETLIMITTEXT: {
+      std::lock_guard<std::mutex> guard(Table().mutex);
+      WindowEntry* entry = Find(window);
+      if (entry == nullptr || entry->className != "edit") return 0;
+      if (message == EM_GETLIMITTEXT) return static_cast<LRESULT>(entry->textLimit);
+      entry->textLimit = wParam == 0 ? detail::kDefaultEditLimit : static_cast<std::size_t>(wParam);
+      return 0;
+    }
     case DM_GETDEFID: {
       const int id = DefaultId(window);
       return id != 0 ? static_cast<LRESULT>(MAKEWPARAM(static_cast<WORD>(id), DC_HASDEFID)) : 0;
@@ -192,7 +201,11 @@ bool Apply(HWND dialog, const DialogInput& input) {
       HWND item = GetDlgItem(dialog, input.itemId);
       if (item == nullptr) return true;
       SetFocus(item);
-      SetWindowTextA(item, Convert(input.text, CP_UTF8, CP_ACP).c_str());
+      std::string typed = Convert(input.text, CP_UTF8, CP_ACP);
+      // An edit takes no more than its limit; the rest of what was typed is refused, key by key.
+      const LRESULT limit = SendMessageA(item, EM_GETLIMITTEXT, 0, 0);
+      if (limit > 0 && typed.size() > static_cast<std::size_t>(limit)) typed.resize(static_cast<std::size_t>(limit));
+      SetWindowTextA(item, typed.c_str());
       SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(input.itemId), EN_CHANGE),
                    reinterpret_cast<LPARAM>(item));
       return true;
@@ -382,6 +395,7 @@ DialogView ViewDialog(HWND dialog) {
     item.style = child.second.style;
     item.isDefault = defaultId != 0 && item.id == defaultId && IsPushButton(child.second);
     item.hasFocus = child.first == focus;
+    if (child.second.className == "edit") item.textLimit = static_cast<int>(child.second.textLimit);
     view.items.push_back(std::move(item));
   }
   return view;

@@ -12,6 +12,9 @@
 namespace win {
 namespace detail {
 
+// What an edit takes before EM_LIMITTEXT, as on Windows.
+inline constexpr std::size_t kDefaultEditLimit = 30000;
+
 struct WindowEntry {
   RECT rect{};
   DWORD style = 0;
@@ -25,6 +28,7 @@ struct WindowEntry {
   bool visible = false;
   HICON icons[2] = {nullptr, nullptr};  // ICON_SMALL, ICON_BIG
   WNDPROC windowProc = nullptr;  // GWLP_WNDPROC of a window that is no dialog
+  std::size_t textLimit = kDefaultEditLimit;  // edit items: EM_LIMITTEXT
   // Dialogs only.
   DLGPROC dialogProc = nullptr;
   std::string templateName;

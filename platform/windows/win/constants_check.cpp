@@ -23,6 +23,9 @@
   X(win, DS_MODALFRAME) \
   X(win, DS_SETFONT) \
   X(win, DS_SHELLFONT) \
+  X(win, EM_GETLIMITTEXT) \
+  X(win, EM_LIMITTEXT) \
+  X(win, EM_SETLIMITTEXT) \
   X(win, EN_CHANGE) \
   X(win, ERROR_ACCESS_DENIED) \
   X(win, ERROR_ALREADY_EXISTS) \

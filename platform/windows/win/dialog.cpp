@@ -99,7 +99,12 @@ bool Apply(::HWND dialog, const DialogInput& input) {
       ::HWND item = ::GetDlgItem(dialog, input.itemId);
       if (item == nullptr) return true;
       ::SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(item), TRUE);
-      const std::wstring text = detail::WideFromUtf8(input.text);
+      std::wstring text = detail::WideFromUtf8(input.text);
+      // WM_SETTEXT passes an edit's limit by; typed keys do not.
+      if (ClassName(item) == "edit") {
+        const LRESULT limit = ::SendMessageW(item, EM_GETLIMITTEXT, 0, 0);
+        if (limit > 0 && text.size() > static_cast<std::size_t>(limit)) text.resize(static_cast<std::size_t>(limit));
+      }
       ::SendMessageW(item, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
       return true;
     }
@@ -284,6 +289,7 @@ DialogView ViewDialog(HWND dialog) {
     item.style = static_cast<DWORD>(::GetWindowLongPtrA(child, GWL_STYLE));
     item.isDefault = defaultId != 0 && item.id == defaultId && IsPushButton(child);
     item.hasFocus = child == focus;
+    if (item.windowClass == "edit") item.textLimit = static_cast<int>(::SendMessageW(child, EM_GETLIMITTEXT, 0, 0));
     view.items.push_back(std::move(item));
   }
   return view;

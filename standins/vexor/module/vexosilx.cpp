@@ -12,6 +12,7 @@
 #include "platform/acad/print.h"
 #include "vexor/control.h"
 #include "vexor/model.h"
+#include "vexor/product_record.h"
 
 namespace vexor_drawing {
 
@@ -31,16 +32,30 @@ bool Ask(const wchar_t* prompt, std::string& answer) {
 
 bool SameText(const std::string& a, const std::string& b) { return cadhost::SameName(cadhost::WideFromUtf8(a), cadhost::WideFromUtf8(b)); }
 
-// The project's product with that family key and user code: its class name, or "" when there is none.
-std::string FindProduct(const vexor::Model& model, const std::string& familyKey, const std::string& userCode) {
+struct ProjectProduct {
+  std::string qpdClass;
+  const vexor::Node* product = nullptr;
+};
+
+// The project's product with that family key and user code; its node is null when there is none.
+ProjectProduct FindProduct(const vexor::Model& model, const std::string& familyKey, const std::string& userCode) {
   for (const vexor::Node& qpdClass : model.project.children) {
     if (!SameText(qpdClass.name, "QPDClass")) continue;
     for (const vexor::Node& product : qpdClass.children)
       if (SameText(product.name, "Part") && product.TextAt("Productfamilykey") == familyKey &&
           SameText(product.TextAt("Usercode"), userCode))
-        return qpdClass.TextAt("Name");
+        return {qpdClass.TextAt("Name"), &product};
   }
-  return "";
+  return {};
+}
+
+// The product's code from the data the project keeps for it, else from its listing.
+std::string ProductCodeOf(const vexor::Node& product) {
+  if (const vexor::Node* record = product.Child(vexor::kRecordNode)) {
+    const std::string code = vexor::RecordText(*record, vexor::kProductCodeAttribute);
+    if (!code.empty()) return code;
+  }
+  return product.TextAt("ProductCode");
 }
 
 bool ParsePoint(const std::string& text, double point[3]) {
@@ -99,12 +114,15 @@ void InsertSilencerCommand() {
     Say("*Cancel*\n");
     return;
   }
-  const std::string qpdClass = FindProduct(vexor::CurrentModel(), familyKey, userCode);
-  if (qpdClass.empty()) {
+  const ProjectProduct found = FindProduct(vexor::CurrentModel(), familyKey, userCode);
+  if (found.product == nullptr) {
     Say("\nVexor: the project has no product with product family key \"" + familyKey + "\" and user code \"" +
         userCode + "\". Nothing was inserted.\n");
     return;
   }
+  // The product as the project holds it, taken now: the model may change before the part is made.
+  const std::string qpdClass = found.qpdClass;
+  const std::string productCode = ProductCodeOf(*found.product);
 
   double point[3] = {0, 0, 0};
   std::string connectTo;
@@ -129,6 +147,7 @@ void InsertSilencerCommand() {
   part.node.SetTextAt("QPDClass", qpdClass);
   part.node.SetTextAt("Usercode", userCode);
   part.node.SetTextAt("Productfamilykey", familyKey);
+  part.node.SetTextAt("ProductCode", productCode);
   part.node.SetTextAt("Position/WCS", FormatPoint(point));
   part.node.SetTextAt("Direction/WCS", "1 0 0");
   part.node.SetTextAt("Normal/WCS", "0 0 1");

@@ -247,6 +247,39 @@ TEST_F(DialogTest, ItemTextsAreCutToTheCountGiven) {
   EXPECT_EQ(nullptr, win::GetDlgItem(dialog, 1102)) << "items go with their dialog";
 }
 
+// An edit's limit stops what the user types, as a field that takes no more keys; what the program sets is
+// not cut.
+TEST_F(DialogTest, AnEditTakesNoMoreTypedCharactersThanItsLimit) {
+  win::HWND field = nullptr;
+  int step = 0;
+  win::SetDialogInputSource([&](const win::DialogView& view) {
+    views.push_back(view);
+    field = win::GetDlgItem(view.dialog, 1102);
+    switch (step++) {
+      case 0:
+        EXPECT_EQ(30000, win::SendMessageA(field, win::EM_GETLIMITTEXT, 0, 0)) << "the default limit";
+        win::SendMessageA(field, win::EM_LIMITTEXT, 3, 0);
+        return DialogInput{DialogInput::Kind::kSetText, 1102, "abcdef"};
+      case 1:
+        return DialogInput{DialogInput::Kind::kSetText, 1102, "\xC3\xBC\xC3\xBC\xC3\xBC\xC3\xBC"};
+      default: return DialogInput{DialogInput::Kind::kEscape, 0, ""};
+    }
+  });
+  EXPECT_EQ(2, Run());
+  ASSERT_EQ(3u, views.size());
+  EXPECT_EQ(30000, views[0].items[2].textLimit);
+  EXPECT_EQ(3, views[1].items[2].textLimit);
+  EXPECT_EQ("abc", views[1].items[2].text);
+  EXPECT_EQ("\xC3\xBC\xC3\xBC\xC3\xBC", views[2].items[2].text) << "characters, not bytes";
+  EXPECT_EQ(0, views[1].items[0].textLimit) << "a button has none";
+  win::HWND dialog = win::CreateDialogParamA(instance, "TEST_DIALOG", owner, &Procedure::Run, 0);
+  win::SendMessageA(win::GetDlgItem(dialog, 1102), win::EM_LIMITTEXT, 2, 0);
+  EXPECT_TRUE(win::SetDlgItemTextA(dialog, 1102, "longer"));
+  char text[16];
+  EXPECT_EQ(6u, win::GetDlgItemTextA(dialog, 1102, text, sizeof text)) << "WM_SETTEXT passes the limit by";
+  win::DestroyWindow(dialog);
+}
+
 TEST_F(DialogTest, ModelessPopupsAndTheirWindowData) {
   win::HWND popup = win::CreateDialogParamA(instance, win::MAKEINTRESOURCEA(500), nullptr, &Procedure::Run, 9);
   ASSERT_NE(nullptr, popup);

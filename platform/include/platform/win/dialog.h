@@ -70,6 +70,9 @@ inline constexpr UINT WM_GETICON = 0x007F;
 inline constexpr UINT WM_INITDIALOG = 0x0110;
 inline constexpr UINT WM_COMMAND = 0x0111;
 inline constexpr UINT WM_SYSCOMMAND = 0x0112;
+inline constexpr UINT EM_LIMITTEXT = 0x00C5;  // wParam: the most characters the user can type, 0 the default
+inline constexpr UINT EM_SETLIMITTEXT = EM_LIMITTEXT;
+inline constexpr UINT EM_GETLIMITTEXT = 0x00D5;
 inline constexpr UINT WM_USER = 0x0400;
 inline constexpr UINT DM_GETDEFID = WM_USER + 0;
 inline constexpr UINT DM_SETDEFID = WM_USER + 1;
@@ -199,7 +202,9 @@ BOOL IsWindowVisible(HWND window);
 // Calls the window's procedure at once and returns its result. A dialog's procedure gets the message first;
 // what it does not handle (FALSE) the dialog manager does: WM_SETTEXT, WM_GETTEXT, WM_GETTEXTLENGTH, WM_SETICON
 // and WM_GETICON (icons ICON_SMALL, ICON_BIG; SetIcon returns the previous one), DM_GETDEFID and DM_SETDEFID,
-// WM_SYSCOMMAND SC_CLOSE and WM_CLOSE (see DialogBoxParamA). Items answer the text messages. 0 for a non-window.
+// WM_SYSCOMMAND SC_CLOSE and WM_CLOSE (see DialogBoxParamA). Items answer the text messages; edit items also
+// EM_LIMITTEXT and EM_GETLIMITTEXT (30000 characters until set): the limit cuts what the user types, not what
+// WM_SETTEXT puts there. 0 for a non-window.
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Puts a message into the thread's queue and returns at once; a modal dialog's loop delivers the messages of

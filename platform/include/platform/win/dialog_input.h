@@ -23,6 +23,7 @@ struct DialogItemView {
   DWORD style = 0;
   bool isDefault = false;  // the default push button
   bool hasFocus = false;
+  int textLimit = 0;  // edit items: the most characters the user can type (EM_GETLIMITTEXT)
 };
 
 struct DialogView {
@@ -37,7 +38,7 @@ struct DialogView {
 
 struct DialogInput {
   enum class Kind {
-    kSetText,  // type `text` into the item `itemId` (replacing what it held)
+    kSetText,  // type `text` into the item `itemId` (replacing what it held; an edit takes up to its limit)
     kPress,    // click the button `itemId`
     kClose,    // the close box
     kEnter,    // Enter: the default button

@@ -13,7 +13,19 @@ namespace cadhost {
 
 namespace {
 
+constexpr int kDefaultEditLimit = 30000;
+
 void Print(const std::string& utf8) { acad::acutPrintf(L"%ls", WideFromUtf8(utf8).c_str()); }
+
+// An edit whose limit was set below what an edit takes by default.
+bool HasOwnLimit(const win::DialogItemView& item) { return item.textLimit > 0 && item.textLimit < kDefaultEditLimit; }
+
+std::size_t CharacterCount(const std::string& utf8) {
+  std::size_t count = 0;
+  for (const char c : utf8)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
+  return count;
+}
 
 std::vector<DialogRecord>& Records() {
   static std::vector<DialogRecord> records;
@@ -33,6 +45,7 @@ DialogRecord& RecordOf(const win::DialogView& view) {
     for (const win::DialogItemView& item : view.items) {
       text += "  [" + std::to_string(item.id) + "] " + item.windowClass + " \"" + item.text + "\"";
       if (item.isDefault) text += " (default)";
+      if (HasOwnLimit(item)) text += " (at most " + std::to_string(item.textLimit) + " characters)";
       text += "\n";
     }
     Print(text);
@@ -86,6 +99,12 @@ win::DialogInput AnswerOnCommandLine(const win::DialogView& view) {
                (end == line.size() || line[end] == ' ')) {
       input.kind = win::DialogInput::Kind::kSetText;
       input.text = end < line.size() ? line.substr(end + 1) : "";
+      // The field stops taking keys at its limit: the user sees it while typing.
+      for (const win::DialogItemView& item : view.items)
+        if (item.id == input.itemId && item.textLimit > 0 &&
+            CharacterCount(input.text) > static_cast<std::size_t>(item.textLimit))
+          Print("Item " + std::to_string(item.id) + " takes at most " + std::to_string(item.textLimit) +
+                " characters; the rest was not typed.\n");
     } else {
       Print("Answer set <item id> <text>, press <item id>, close, Enter or ^C.\n");
       continue;

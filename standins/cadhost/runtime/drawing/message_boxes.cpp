@@ -1,5 +1,5 @@
 // Message boxes on the command line: the box's caption, text and buttons are printed, and the next input line
-// answers it (OK, Yes, No or Cancel; Enter takes the default button; "^C" is Escape).
+// answers it (OK, Yes, No or Cancel; Enter takes the default button; "^C" is Escape, which a Yes/No box ignores).
 #include <cwctype>
 
 #include "cadhost/drawing_ui.h"
@@ -62,14 +62,18 @@ int AnswerOnCommandLine(const win::MessageBoxRequest& request) {
   if (request.type & win::MB_DEFBUTTON2) defaultIndex = 1;
   if (request.type & win::MB_DEFBUTTON3) defaultIndex = 2;
   if (defaultIndex >= buttons.size()) defaultIndex = 0;
-  int cancel = 0;
+  // Escape closes a box that has Cancel, or one with OK only; a Yes/No box cannot be escaped.
+  int escape = buttons.size() == 1 ? win::IDOK : 0;
+  // With nobody left to answer, a box gets the answer that changes nothing: Escape, or else No.
+  int unanswered = 0;
   std::string choices;
   for (std::size_t i = 0; i < buttons.size(); ++i) {
-    if (buttons[i].id == win::IDCANCEL) cancel = win::IDCANCEL;
+    if (buttons[i].id == win::IDCANCEL) escape = win::IDCANCEL;
+    if (buttons[i].id == win::IDNO) unanswered = win::IDNO;
     choices += std::string(i ? "/" : "") + buttons[i].name;
   }
-  // Escape closes a box that has Cancel, or one with OK only; Yes/No boxes need an answer.
-  if (buttons.size() == 1) cancel = win::IDOK;
+  if (escape != 0) unanswered = escape;
+  if (unanswered == 0) unanswered = buttons[defaultIndex].id;
 
   Print("\n** " + request.caption + " (" + IconName(request.type) + ", " + ModalityName(request.type) + ") **\n" +
         request.text + "\n");
@@ -78,10 +82,14 @@ int AnswerOnCommandLine(const win::MessageBoxRequest& request) {
     Print("[" + choices + "] <" + buttons[defaultIndex].name + ">: ");
     std::string line;
     const InputKind kind = NextInput(line);
-    if (kind == InputKind::kCancel || kind == InputKind::kEnd) {
-      // Nobody is left to answer at the end of the input: Escape, or else the default button.
-      answer = cancel != 0 ? cancel : buttons[defaultIndex].id;
-      if (kind == InputKind::kCancel) Print(kCancelText);
+    if (kind == InputKind::kEnd) {
+      answer = unanswered;
+      break;
+    }
+    if (kind == InputKind::kCancel) {
+      Print(kCancelText);
+      if (escape == 0) continue;  // the box stays and asks again
+      answer = escape;
       break;
     }
     if (line.empty()) {
