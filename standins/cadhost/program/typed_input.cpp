@@ -129,6 +129,8 @@ void EndChannel() {
 }  // namespace
 
 struct TypedInput::Reader {
+  explicit Reader(int input) : fd(input) {}
+
   int fd;
   int stop[2] = {-1, -1};  // the destructor writes to stop[1]
   std::thread thread;
@@ -160,7 +162,7 @@ struct TypedInput::Reader {
   }
 };
 
-TypedInput::TypedInput(int fd, bool echo) : reader_(new Reader{fd}) {
+TypedInput::TypedInput(int fd, bool echo) : reader_(new Reader(fd)) {
   win::HWND window = MainWindow();
   win::SetWindowLongPtrA(window, win::GWLP_WNDPROC, reinterpret_cast<win::LONG_PTR>(&MainWindowProcedure));
   if (::pipe(reader_->stop) != 0) {
