@@ -5,7 +5,7 @@
 # plug-in; "BronSIL" picks the duct 1A3, the real product browser shows the configurator page, a silencer is
 # chosen and exported, the user code confirmed, the product imported and inserted with VEXOSILX.
 # With a display and a terminal the browser opens on your screen and you choose and press Export yourself;
-# otherwise it runs under Xvfb and the demo chooses the first silencer and presses Export as you would.
+# otherwise it runs under Xvfb and the demo chooses the first silencer and presses Export by keyboard.
 set -euo pipefail
 SRC=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=$(cd "${1:-$SRC/build}" && pwd)
@@ -74,8 +74,9 @@ cat > "$WORK/run_command.sh" <<EOF
   > "$OUT/transcript.txt" 2>&1
 echo \$? > "$WORK/cadhost.status"
 EOF
-# Under Xvfb: wait for the browser's window, click the page's first Choose button, take a screenshot, then
-# press Export as the designer would.
+# Under Xvfb: wait for the browser's window and its configurator page, choose the first silencer and press
+# Export with the keyboard, as the designer can: Tab to the page's first Choose button and Space; Shift+Tab
+# leaves the page for Cancel, a second Shift+Tab goes to Export, and Enter presses it.
 cat > "$WORK/designer.sh" <<EOF
 #!/usr/bin/env bash
 win=""
@@ -85,13 +86,20 @@ for _ in \$(seq 1 300); do
   sleep 0.2
 done
 [ -n "\$win" ] || exit 1
-sleep 5   # the configurator page replaces the waiting page
-# The first row's Choose button (the page as it stands for duct 1A3 before a choice), clicked as you would.
-xdotool mousemove --sync --window "\$win" 138 206 click 1
-sleep 2
+# The configurator page has replaced the waiting page once its header's colour is at the top right.
+w=\$(xdotool getwindowgeometry --shell "\$win" | sed -n 's/^WIDTH=//p')
+for _ in \$(seq 1 240); do
+  import -window "\$win" -crop "1x1+\$((w - 40))+12" txt:- 2>/dev/null | grep -q 'srgb(31,78,121)' && break
+  sleep 0.5
+done
+key() { xdotool windowfocus --sync "\$win" key "\$1"; sleep 1; }
+key Tab
+key space
+sleep 1
 import -window root "$OUT/product_browser.png" 2>/dev/null || true
-h=\$(xdotool getwindowgeometry --shell "\$win" | sed -n 's/^HEIGHT=//p')
-xdotool mousemove --sync --window "\$win" 30 \$((h - 18)) click 1
+key shift+Tab
+key shift+Tab
+key Return
 EOF
 chmod +x "$WORK/run_command.sh" "$WORK/designer.sh"
 

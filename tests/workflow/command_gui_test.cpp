@@ -29,6 +29,8 @@ const std::string kTitle = "Brondel Vexor plugin 2019.6.1";
 // The machines are shared and slow: these bound the waits, they are no expectations of speed.
 constexpr seconds kWindowTimeout{120};
 constexpr seconds kChoiceTimeout{60};
+// The configurator page's header.
+const std::string kPageHeaderColor = "1F4E79";
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -83,12 +85,15 @@ TEST(CommandWithTheProductBrowser, ChooseOnThePageAndExport) {
   std::optional<std::string> session = BrowserSession(deploy + "/ProductBrowser_x64.exe");
   bool chosen = false;
   if (window && session) {
-    // The first row's Choose button on the page for duct 1A3 before a choice. The page may still be loading;
-    // the designer clicks again until the configurator has the choice.
-    const auto deadline = std::chrono::steady_clock::now() + kChoiceTimeout;
-    while (!chosen && std::chrono::steady_clock::now() < deadline) {
-      browser_test::ClickAt(*window, 138, 206);
-      for (int look = 0; look < 20 && !chosen; ++look) {
+    // Once the configurator page is on screen (its header's colour at the top right of the browser area), Tab
+    // takes the focus from the page to its first control, the first row's Choose button, and Space presses it.
+    const std::optional<browser_test::WindowGeometry> shown = browser_test::GetWindowGeometry(*window);
+    if (shown && browser_test::WaitForColorAt(shown->x + shown->width - 40, shown->y + 12, kPageHeaderColor,
+                                              browser_test::ArtifactPath("command_gui_page.png"), kWindowTimeout)) {
+      browser_test::PressKey(*window, "Tab");
+      browser_test::PressKey(*window, "space");
+      const auto deadline = std::chrono::steady_clock::now() + kChoiceTimeout;
+      while (!chosen && std::chrono::steady_clock::now() < deadline) {
         chosen = ConfiguratorHoldsAChoice(server.Base(), *session);
         if (!chosen) std::this_thread::sleep_for(std::chrono::milliseconds(100));
       }

@@ -39,6 +39,8 @@ constexpr std::size_t kMaxKeysInPage = 16;
 struct DialogState {
   GtkWidget* window = nullptr;
   GtkWidget* browserHost = nullptr;
+  GtkWidget* exportButton = nullptr;
+  GtkWidget* cancelButton = nullptr;
   std::deque<KeyIdentity> keysInPage;  // given to the page, not yet handed back
   int result = 0;
   bool ended = false;
@@ -87,6 +89,31 @@ void OnDestroy(GtkWidget*, gpointer data) {
 
 bool IsEnterKey(guint key) { return key == GDK_KEY_Return || key == GDK_KEY_KP_Enter || key == GDK_KEY_ISO_Enter; }
 
+// Remembers a key given to the page, to know it when the engine hands it back.
+void GiveKeyToPage(DialogState* state, const GdkEventKey* event) {
+  if (state->keysInPage.size() == kMaxKeysInPage) state->keysInPage.pop_front();
+  state->keysInPage.push_back({event->time, event->keyval, event->hardware_keycode});
+}
+
+// Tab and Shift+Tab go round one ring: the page's own controls in the page's order, Export, Cancel, and the
+// page again. The engine leaves the page at its ends by itself (to the next widget in the window's order:
+// the page lies above the buttons, so Export forward and Cancel backward). Coming in, the view must not
+// merely take the focus: the page then has no control focused, and Space or Enter would press nothing. So the
+// Tab itself is given to the page, whose own focus order then picks its first control (with Shift+Tab its
+// last); a page with nothing to focus passes the focus straight on.
+bool TabIntoPage(DialogState* state, GtkWindow* window, GdkEventKey* event) {
+  const bool isTab = event->keyval == GDK_KEY_Tab || event->keyval == GDK_KEY_KP_Tab ||
+                     event->keyval == GDK_KEY_ISO_Left_Tab;
+  if (!isTab || (event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) != 0) return false;
+  const bool backward = event->keyval == GDK_KEY_ISO_Left_Tab || (event->state & GDK_SHIFT_MASK) != 0;
+  GtkWidget* focus = gtk_window_get_focus(window);
+  const bool entersPage = focus == nullptr || focus == (backward ? state->exportButton : state->cancelButton);
+  if (!entersPage || !FocusBrowser(state->browserHost)) return false;
+  GiveKeyToPage(state, event);
+  gtk_window_propagate_key_event(window, event);
+  return true;
+}
+
 // Escape is Cancel. Enter is Export only while the keyboard focus is outside the page (a focused button takes
 // Enter for itself); inside the page the page has every key first, and Enter stays there.
 //
@@ -98,17 +125,18 @@ gboolean OnKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer data) {
   GtkWindow* window = GTK_WINDOW(widget);
   const bool handedBack = TakeHandedBackKey(state, event);
   if (!IsInsideBrowser(state->browserHost, gtk_window_get_focus(window))) {
-    if (handedBack) return TRUE;  // the engine has dealt with it
+    if (handedBack) {  // the engine has dealt with it (Tab at the page's end has moved the focus out)
+      SettleHandedBackKey(state->browserHost, event);
+      return TRUE;
+    }
     if (event->keyval == GDK_KEY_Escape) {
       EndDialog(state, kCancelButtonId);
       return TRUE;
     }
+    if (TabIntoPage(state, window, event)) return TRUE;
     return FALSE;  // the window's own handling: focused button, default button, focus moves
   }
-  if (!handedBack) {
-    if (state->keysInPage.size() == kMaxKeysInPage) state->keysInPage.pop_front();
-    state->keysInPage.push_back({event->time, event->keyval, event->hardware_keycode});
-  }
+  if (!handedBack) GiveKeyToPage(state, event);
   if (gtk_window_propagate_key_event(window, event)) return TRUE;  // the page has it
   if (event->keyval == GDK_KEY_Escape) {
     EndDialog(state, kCancelButtonId);
@@ -154,6 +182,8 @@ int RunBrowserDialog(const BrowserTexts& texts, const std::string& waitingPagePa
 
   GtkWidget* exportButton = NewDialogButton(kExportText);
   GtkWidget* cancelButton = NewDialogButton(kCancelText);
+  state.exportButton = exportButton;
+  state.cancelButton = cancelButton;
   state.browserHost = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   gtk_widget_set_name(state.browserHost, kBrowserHostName);
   gtk_container_add(GTK_CONTAINER(state.window),
@@ -174,13 +204,8 @@ int RunBrowserDialog(const BrowserTexts& texts, const std::string& waitingPagePa
 
   SetIcons(state.window);
   gtk_window_set_title(window, WideToUtf8(texts.windowTitle).c_str());
-  gtk_widget_grab_focus(state.browserHost);
-  // Without an engine the host stays a white area and the buttons work as usual.
-  if (EmbedBrowser(state.browserHost)) {
-    GList* children = gtk_container_get_children(GTK_CONTAINER(state.browserHost));
-    if (children != nullptr) gtk_widget_grab_focus(GTK_WIDGET(children->data));
-    g_list_free(children);
-  }
+  // The focus starts in the page. Without an engine the host stays a white area and the buttons work as usual.
+  if (EmbedBrowser(state.browserHost)) FocusBrowser(state.browserHost);
   // The view is made before the window maps, so that both are laid out once; the pages are asked for once
   // the view is on screen (a page loaded into a view not yet shown is not painted before the next one).
   gtk_widget_show_all(state.window);

@@ -216,4 +216,17 @@ bool IsInsideBrowser(GtkWidget* host, GtkWidget* widget) {
   return widget == GTK_WIDGET(site->view) || gtk_widget_is_ancestor(widget, GTK_WIDGET(site->view));
 }
 
+void SettleHandedBackKey(GtkWidget* host, GdkEventKey* event) {
+  BrowserSite* site = SiteOf(host);
+  if (site == nullptr || event == nullptr) return;
+  gtk_widget_event(GTK_WIDGET(site->view), reinterpret_cast<GdkEvent*>(event));
+}
+
+bool FocusBrowser(GtkWidget* host) {
+  BrowserSite* site = SiteOf(host);
+  if (site == nullptr) return false;
+  gtk_widget_grab_focus(GTK_WIDGET(site->view));
+  return true;
+}
+
 }  // namespace browser

@@ -35,4 +35,12 @@ void UnembedBrowser(GtkWidget* host);
 // Whether widget is host's browser or inside it (the keyboard focus is in the page).
 bool IsInsideBrowser(GtkWidget* host, GtkWidget* widget);
 
+// Gives host's browser the keyboard focus. Returns false when the host has no browser.
+bool FocusBrowser(GtkWidget* host);
+
+// Shows the browser a key it handed back (the page declined it) that the window has dealt with outside the
+// browser, the focus having left the page meanwhile. The engine passes on, unread, the next key it sees after
+// handing one back; without this that would be the next key meant for the page.
+void SettleHandedBackKey(GtkWidget* host, GdkEventKey* event);
+
 }  // namespace browser

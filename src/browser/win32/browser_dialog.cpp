@@ -123,13 +123,27 @@ INT_PTR CALLBACK BrowserDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
   }
 }
 
+// The browser host is a tab stop between Cancel and Export, so that Tab reaches the page; the focus the dialog
+// manager gives the host goes on into the page. A browser that does not take it leaves it on the host, where
+// Tab goes on to the next button.
+LRESULT CALLBACK BrowserHostProc(HWND host, UINT message, WPARAM wParam, LPARAM lParam) {
+  static bool focusing = false;  // the browser may hand the focus to the host again while taking it
+  if (message == WM_SETFOCUS && !focusing) {
+    focusing = true;
+    FocusBrowser(host);
+    focusing = false;
+    return 0;
+  }
+  return DefWindowProcW(host, message, wParam, lParam);
+}
+
 }  // namespace
 
 bool RegisterBrowserHostClass(HINSTANCE instance) {
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof(windowClass);
   windowClass.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_BYTEALIGNWINDOW;
-  windowClass.lpfnWndProc = DefWindowProcW;
+  windowClass.lpfnWndProc = BrowserHostProc;
   windowClass.hInstance = instance;
   windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
   windowClass.lpszClassName = kBrowserHostClassName;

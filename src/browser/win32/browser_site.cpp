@@ -459,6 +459,14 @@ bool TranslateBrowserKey(HWND host, MSG* message) {
   return used;
 }
 
+bool FocusBrowser(HWND host) {
+  BrowserSite* site = SiteOf(host);
+  if (site == nullptr || site->browserObject == nullptr) return false;
+  RECT area{};
+  GetClientRect(host, &area);
+  return SUCCEEDED(site->browserObject->DoVerb(OLEIVERB_UIACTIVATE, nullptr, &site->clientSite, 0, host, &area));
+}
+
 bool HasBrowser(HWND host) { return SiteOf(host) != nullptr; }
 
 }  // namespace browser

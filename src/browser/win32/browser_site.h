@@ -36,6 +36,10 @@ void UnembedBrowser(HWND host);
 // message is then not to be handled again.
 bool TranslateBrowserKey(HWND host, MSG* message);
 
+// Gives the page the keyboard focus (the browser object activated for the user, which focuses its document).
+// False when host has no browser or the object refused; the focus then stays where it was.
+bool FocusBrowser(HWND host);
+
 // Whether host holds a browser object.
 bool HasBrowser(HWND host);
 

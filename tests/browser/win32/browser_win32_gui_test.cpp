@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "browser/dialog_layout.h"
 #include "browser_process.h"
@@ -203,6 +204,42 @@ TEST_F(Win32BrowserGuiTest, KeysAndTheCloseBoxEndTheDialog) {
     } else {
       ASSERT_TRUE(SendCloseBox(*window));
     }
+    EXPECT_EQ(ExitCode(), c.exitCode);
+  }
+}
+
+// Tab and Shift+Tab go round Export, Cancel and the browser host, whose focus goes on into the page; Enter
+// presses the focused button. Wine has no HTML engine: the page holds nothing to focus and Tab passes straight
+// through it. The focus starts on Export (the dialog manager's first tab stop).
+TEST_F(Win32BrowserGuiTest, TabGoesRoundTheButtonsAndThePage) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> steps;  // an X key name, then the focused item's id
+    const char* lastKey;
+    int exitCode;
+  } cases[] = {
+      {"round both ways, Enter on Export",
+       {{"Tab", "2"}, {"Tab", "1001"}, {"Tab", "1"}, {"shift+Tab", "1001"}, {"shift+Tab", "2"}, {"shift+Tab", "1"}},
+       "Return",
+       1},
+      {"Enter on Cancel", {{"Tab", "2"}}, "Return", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string title = std::string("Brondel tab ") + std::to_string(&c - cases);
+    StartWithTitle(title);
+    const std::optional<unsigned long> window = FindWindowByTitle(title, 60s);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(server_.WaitForRequest("/configurator", 30s)) << server_.Seen();
+    EXPECT_EQ(Inspect(title)["focus"], "1");
+    for (const auto& [key, focused] : c.steps) {
+      SCOPED_TRACE(key);
+      ASSERT_TRUE(PressKey(*window, key));
+      Inspection seen;
+      for (int tries = 0; tries < 30 && seen["focus"] != focused; ++tries) seen = Inspect(title);
+      ASSERT_EQ(seen["focus"], focused) << "focused window class " << seen["focus_class"];
+    }
+    ASSERT_TRUE(PressKey(*window, c.lastKey));
     EXPECT_EQ(ExitCode(), c.exitCode);
   }
 }

@@ -6,7 +6,8 @@
 //   browser_win_probe inspect <window title> <seconds>
 //     waits for the top-level window with that title and prints what the dialog holds, one "key=value" a
 //     line: its client size, where the client area and the window are on the screen, every item's class and rectangle in client
-//     coordinates, the default button, the window classes inside the browser host, the icons, the
+//     coordinates, the default button, the item that holds the keyboard focus (or a window inside it) and the
+//     focused window's class, the window classes inside the browser host, the icons, the
 //     process's DPI awareness and the browser-emulation value in the current user's registry. Ends with 1
 //     when no such window appeared.
 #include <windows.h>
@@ -112,6 +113,26 @@ int DpiAwarenessOf(HWND window) {
   return static_cast<int>(getAwareness(getContext(window)));
 }
 
+// The window with the keyboard focus in the dialog's thread (asked from this process).
+HWND FocusedWindow(HWND dialog) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof(info);
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info)) return nullptr;
+  return info.hwndFocus;
+}
+
+// The id of the dialog's item that has the keyboard focus or holds the window that has it; "none" when no
+// window of the dialog has it, "dialog" for the dialog itself.
+std::string FocusedItem(HWND dialog) {
+  HWND focus = FocusedWindow(dialog);
+  if (focus == nullptr) return "none";
+  if (focus == dialog) return "dialog";
+  for (HWND item = GetWindow(dialog, GW_CHILD); item != nullptr; item = GetWindow(item, GW_HWNDNEXT)) {
+    if (item == focus || IsChild(item, focus)) return std::to_string(GetDlgCtrlID(item));
+  }
+  return "none";
+}
+
 int Inspect(const wchar_t* title, int seconds) {
   HWND dialog = nullptr;
   for (int waited = 0; dialog == nullptr && waited <= seconds * 10; ++waited) {
@@ -134,6 +155,8 @@ int Inspect(const wchar_t* title, int seconds) {
   std::printf("item.1.text=%s\n", Utf8(TextOf(GetDlgItem(dialog, IDOK))).c_str());
   std::printf("item.2.text=%s\n", Utf8(TextOf(GetDlgItem(dialog, IDCANCEL))).c_str());
   std::printf("default_button=%d\n", LOWORD(SendMessageW(dialog, DM_GETDEFID, 0, 0)));
+  std::printf("focus=%s\n", FocusedItem(dialog).c_str());
+  std::printf("focus_class=%s\n", Utf8(ClassOf(FocusedWindow(dialog))).c_str());
   std::printf("host_windows=%s\n", Descendants(GetDlgItem(dialog, 1001)).c_str());
   std::printf("icon_small=%d\n", SendMessageW(dialog, WM_GETICON, ICON_SMALL, 0) != 0 ? 1 : 0);
   std::printf("icon_big=%d\n", SendMessageW(dialog, WM_GETICON, ICON_BIG, 0) != 0 ? 1 : 0);
