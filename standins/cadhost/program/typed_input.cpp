@@ -160,7 +160,7 @@ struct TypedInput::Reader {
   }
 };
 
-TypedInput::TypedInput(int fd, bool echo) : reader_(new Reader{fd}) {
+TypedInput::TypedInput(int fd, bool echo) : reader_(new Reader{fd, {-1, -1}, {}}) {
   win::HWND window = MainWindow();
   win::SetWindowLongPtrA(window, win::GWLP_WNDPROC, reinterpret_cast<win::LONG_PTR>(&MainWindowProcedure));
   if (::pipe(reader_->stop) != 0) {
