@@ -278,7 +278,8 @@ HINTERNET InternetOpenUrlA(HINTERNET session, const char* url, const char* heade
   auto worker = std::make_shared<Worker>();
   const bool hasHeaders = headers != nullptr;
   std::string extra;
-  if (hasHeaders) extra = headersLength == static_cast<DWORD>(-1) ? std::string(headers) : std::string(headers, headersLength);
+  if (hasHeaders)
+    extra = headersLength == static_cast<DWORD>(-1) ? std::string(headers) : std::string(headers, headersLength);
   std::thread(RunWorker, worker, owner->native, std::string(url), hasHeaders, extra, flags, context).detach();
   ::HINTERNET native;
   {
