@@ -6,7 +6,7 @@
 # export, user code, import, installation up to VEXOSILX queued), the same command with a browser that cancels
 # (everything before Export), and curl fetching the export document, the dictionary and the database.
 # The command's share after Export is the difference of the first two; the ratio is its median over the
-# median of curl's three downloads. Goal: at most 1.30.
+# median of curl's three downloads. Goal: at most 1.10.
 set -euo pipefail
 BUILD=$(cd "${1:-$(dirname "$0")/../../build}" && pwd)
 ROUNDS=${2:-7}
@@ -73,5 +73,5 @@ command_ns=$(median "$WORK/after_export")
 curl_ns=$(median "$WORK/curl")
 awk -v c="$command_ns" -v d="$curl_ns" -v n="$ROUNDS" -v size="$(stat -c %s "$WORK/output.qpd")" 'BEGIN {
   printf "product database: %.1f MiB; %d rounds\n", size / 1048576, n
-  printf "median: command after Export %.1f ms, curl three downloads %.1f ms, ratio %.2f (goal <= 1.30)\n", c / 1e6, d / 1e6, c / d
+  printf "median: command after Export %.1f ms, curl three downloads %.1f ms, ratio %.2f (goal <= 1.10)\n", c / 1e6, d / 1e6, c / d
 }'

@@ -263,6 +263,32 @@ TEST_F(DownloadFileTest, ObserverStopsADrippingTransfer) {
   }
 }
 
+// A server that takes the request and sends nothing at all: the stop ends the wait at once, also where the
+// receive time-out is not applied (Wine).
+TEST_F(DownloadFileTest, ObserverStopsAServerThatSendsNothing) {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool released = false;
+  inet_test::ScriptServer silent([&](const std::string&) {
+    std::unique_lock<std::mutex> lock(mutex);
+    // A download that was not stopped gets a whole answer at last, and so fails the test.
+    const bool stopped = changed.wait_for(lock, std::chrono::seconds(30), [&] { return released; });
+    return stopped ? std::string() : Response(200, "an answer long after the stop");
+  });
+  RecordingObserver observer(3);
+  const std::string path = Path("output.xml");
+  const int result = DownloadFile((silent.Base() + "/export.xml").c_str(), path.c_str(), &observer);
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    released = true;
+  }
+  changed.notify_all();
+  EXPECT_EQ(result, -8);
+  EXPECT_EQ(printed_.text(), kPrefix + "Download cancelled\n");
+  EXPECT_EQ(observer.calls.size(), 3u);
+  EXPECT_EQ(ReadFile(path), "");
+}
+
 TEST_F(DownloadFileTest, ObserverStopBeforeAnythingArrivedCancels) {
   RecordingObserver observer(1);
   const std::string path = Path("output.xml");

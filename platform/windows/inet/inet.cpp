@@ -1,15 +1,21 @@
 // The Internet port on Win32: WinINet does the transfers. The port's own promises are kept in front of it:
-// only http, https and ftp addresses, redirects only to http and https; handles of this port only, of the right kind; the receive time-out
-// setting; a transfer that ends before its announced length fails instead of passing as complete; and the
+// only http, https and ftp addresses, redirects only to http and https; handles of this port only, of the
+// right kind; the receive time-out setting; a close from another thread that ends the waiting call at once; a
+// transfer that ends before its announced length fails instead of passing as complete; and the
 // connected-state switch for tests.
 #include "platform/inet.h"
 
+#include <algorithm>
+#include <cctype>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -22,27 +28,32 @@ namespace {
 
 constexpr DWORD kDefaultTimeoutMs = 60000;
 
+struct Worker;
+
 struct Handle {
   bool isFile = false;
   ::HINTERNET native = nullptr;
   long long announced = -1;  // Content-Length of an http(s) response, -1 when none was given
   long long delivered = 0;
   int users = 0;  // calls using the handle (LiveLock): a close from another thread waits for them to leave
+  bool closed = false;  // InternetCloseHandle has taken it (LiveLock): a call waiting on it gives up
+  std::shared_ptr<Worker> worker = nullptr;  // an address handle's system calls that wait (below)
 };
 
+// Never destroyed: an opening given up (below) may still end while the process exits.
 std::mutex& LiveLock() {
-  static std::mutex lock;
-  return lock;
+  static auto* lock = new std::mutex;
+  return *lock;
 }
 
 std::condition_variable& Released() {
-  static std::condition_variable released;
-  return released;
+  static auto* released = new std::condition_variable;
+  return *released;
 }
 
 std::set<Handle*>& Live() {
-  static std::set<Handle*> live;
-  return live;
+  static auto* live = new std::set<Handle*>;
+  return *live;
 }
 
 Handle* Register(Handle* handle) {
@@ -118,6 +129,104 @@ std::string FinalAddress(::HINTERNET request) {
   return text;
 }
 
+// True for a Location naming a scheme other than http(s). WinINet does not follow such a redirect: it hands
+// out the redirect response itself, which the port refuses as it refuses the redirect.
+bool LeavesHttp(const std::string& location) {
+  std::size_t i = 0;
+  while (i < location.size() && (std::isalnum(static_cast<unsigned char>(location[i])) || location[i] == '+' ||
+                                 location[i] == '-' || location[i] == '.'))
+    ++i;
+  const bool hasScheme = i > 0 && i < location.size() && location[i] == ':' &&
+                         std::isalpha(static_cast<unsigned char>(location[0]));
+  return hasScheme && !HttpScheme(location.c_str());
+}
+
+// True when the request ended at a redirect that was not followed because it leaves http(s).
+bool UnfollowedRedirectOutOfHttp(::HINTERNET request) {
+  ::DWORD status = 0, size = sizeof status;
+  if (!::HttpQueryInfoA(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr))
+    return false;
+  if (status < 300 || status > 399) return false;
+  char location[2048] = "";
+  size = sizeof location;
+  // A location too long to read is refused too: it cannot be shown to stay within http.
+  if (!::HttpQueryInfoA(request, HTTP_QUERY_LOCATION, location, &size, nullptr))
+    return ::GetLastError() == ERROR_INSUFFICIENT_BUFFER;
+  return LeavesHttp(location);
+}
+
+// The system's calls that wait for the server (InternetOpenUrlA, then fetching the body) of one address run on
+// a thread of its own, so that the port's call can give up as soon as its handle (or, while opening, its
+// session) is closed from another thread: WinINet under Wine goes on waiting for the server when the handle
+// is closed. The worker fetches what has arrived, up to a chunk, into its own buffer and the port's reads are
+// served from there: a read given up never writes into the caller's buffer, and the threads meet once a chunk
+// rather than once a read. Everything but `chunk` is guarded by LiveLock; `chunk` is the worker's while
+// `fetching`, the port's otherwise.
+constexpr ::DWORD kChunk = 64 * 1024;
+
+struct Worker {
+  bool opened = false;  // the system's InternetOpenUrlA has returned
+  ::HINTERNET native = nullptr;
+  ::DWORD error = 0;
+  bool fetching = false;  // the port asked for more and the worker is getting it
+  bool ended = false;     // the body has ended (nothing more is there)
+  bool failed = false;    // fetching failed with `error`
+  ::DWORD held = 0;       // bytes of `chunk` not yet handed out, from `offset`
+  ::DWORD offset = 0;
+  bool quit = false;        // nobody will ask more: end, closing `native` unless the port closes it
+  bool portClosed = false;  // the port closes `native` (and so ends a call the worker may be in)
+  std::vector<char> chunk = std::vector<char>(kChunk);
+};
+
+// Waits until some of the body is there (or it ended), then takes what is there, at most a chunk.
+bool Fetch(::HINTERNET native, std::vector<char>& chunk, ::DWORD* count) {
+  ::DWORD available = 0;
+  *count = 0;
+  if (!::InternetQueryDataAvailable(native, &available, 0, 0)) return false;
+  if (available == 0) return true;
+  return ::InternetReadFile(native, chunk.data(), std::min<::DWORD>(available, kChunk), count) != FALSE;
+}
+
+void RunWorker(const std::shared_ptr<Worker>& w, ::HINTERNET session, const std::string& url, bool hasHeaders,
+               const std::string& headers, ::DWORD flags, ::DWORD_PTR context) {
+  ::HINTERNET native = ::InternetOpenUrlA(session, url.c_str(), hasHeaders ? headers.c_str() : nullptr,
+                                          static_cast<::DWORD>(headers.size()), flags, context);
+  const ::DWORD error = ::GetLastError();
+  std::unique_lock<std::mutex> lock(LiveLock());
+  w->opened = true;
+  w->native = native;
+  w->error = error;
+  Released().notify_all();
+  if (native == nullptr) return;
+  for (;;) {
+    Released().wait(lock, [&] { return w->quit || w->fetching; });
+    if (w->quit) break;
+    lock.unlock();
+    ::DWORD count = 0;
+    const bool ok = Fetch(native, w->chunk, &count);
+    const ::DWORD fetchError = ok ? 0 : ::GetLastError();
+    lock.lock();
+    w->fetching = false;
+    w->held = count;
+    w->offset = 0;
+    w->ended = ok && count == 0;
+    w->failed = !ok;
+    w->error = fetchError;
+    Released().notify_all();
+  }
+  const bool closeHere = !w->portClosed;
+  lock.unlock();
+  if (closeHere) ::InternetCloseHandle(native);
+}
+
+// Tells the worker to end (LiveLock held). With `portCloses` the port closes the system's handle itself, at
+// once, ending a call the worker may be in; otherwise the worker closes what it opened.
+void EndWorker(Worker& w, bool portCloses) {
+  w.quit = true;
+  w.portClosed = portCloses;
+  Released().notify_all();
+}
+
 long long AnnouncedLength(::HINTERNET request, const char* url) {
   if (!StartsWithIgnoringCase(url, "http")) return -1;
   char text[32] = "";
@@ -166,15 +275,41 @@ HINTERNET InternetOpenUrlA(HINTERNET session, const char* url, const char* heade
     ::SetLastError(ERROR_INTERNET_UNRECOGNIZED_SCHEME);
     return nullptr;
   }
-  ::HINTERNET native = ::InternetOpenUrlA(owner->native, url, headers, headersLength, flags, context);
-  if (native == nullptr) return nullptr;
-  // A redirect never leaves http: the address the request ended at is http(s) like the one asked for.
-  if (HttpScheme(url) && !HttpScheme(FinalAddress(native).c_str())) {
+  auto worker = std::make_shared<Worker>();
+  const bool hasHeaders = headers != nullptr;
+  std::string extra;
+  if (hasHeaders)
+    extra = headersLength == static_cast<DWORD>(-1) ? std::string(headers) : std::string(headers, headersLength);
+  std::thread(RunWorker, worker, owner->native, std::string(url), hasHeaders, extra, flags, context).detach();
+  ::HINTERNET native;
+  {
+    std::unique_lock<std::mutex> lock(LiveLock());
+    Released().wait(lock, [&] { return worker->opened || owner->closed; });
+    if (!worker->opened) {
+      EndWorker(*worker, false);  // the worker closes what it opens
+      ::SetLastError(ERROR_INTERNET_OPERATION_CANCELLED);
+      return nullptr;
+    }
+    native = worker->native;
+    if (native == nullptr) {
+      ::SetLastError(worker->error);
+      return nullptr;
+    }
+  }
+  // A redirect never leaves http: the address the request ended at is http(s) like the one asked for, and it
+  // is no redirect elsewhere left unfollowed.
+  if (HttpScheme(url) && (!HttpScheme(FinalAddress(native).c_str()) || UnfollowedRedirectOutOfHttp(native))) {
+    {
+      std::lock_guard<std::mutex> guard(LiveLock());
+      EndWorker(*worker, true);
+    }
     ::InternetCloseHandle(native);
     ::SetLastError(ERROR_INTERNET_UNRECOGNIZED_SCHEME);
     return nullptr;
   }
-  return Register(new Handle{true, native, AnnouncedLength(native, url)});
+  Handle* handle = new Handle{true, native, AnnouncedLength(native, url)};
+  handle->worker = worker;
+  return Register(handle);
 }
 
 BOOL InternetReadFile(HINTERNET file, void* buffer, DWORD toRead, DWORD* read) {
@@ -182,8 +317,28 @@ BOOL InternetReadFile(HINTERNET file, void* buffer, DWORD toRead, DWORD* read) {
   Held held(file, true);
   Handle* handle = held.get();
   if (handle == nullptr) return FALSE;
+  Worker& w = *handle->worker;
   ::DWORD count = 0;
-  if (!::InternetReadFile(handle->native, buffer, toRead, &count)) return FALSE;
+  {
+    std::unique_lock<std::mutex> lock(LiveLock());
+    if (w.held == 0 && !w.ended && !w.failed && toRead > 0) {
+      w.fetching = true;
+      Released().notify_all();
+      Released().wait(lock, [&] { return !w.fetching || handle->closed; });
+      if (w.fetching) {
+        ::SetLastError(ERROR_INTERNET_OPERATION_CANCELLED);
+        return FALSE;
+      }
+    }
+    if (w.held == 0 && w.failed) {
+      ::SetLastError(w.error);
+      return FALSE;
+    }
+    count = std::min<::DWORD>(toRead, w.held);
+    if (count > 0) std::memcpy(buffer, w.chunk.data() + w.offset, count);
+    w.offset += count;
+    w.held -= count;
+  }
   if (read != nullptr) *read = count;
   handle->delivered += count;
   if (count == 0 && toRead > 0 && handle->announced >= 0 && handle->delivered < handle->announced) {
@@ -238,8 +393,14 @@ BOOL InternetCloseHandle(HINTERNET handle) {
     ::SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  // Closing the system's handle ends a call another thread is waiting in; the port's handle goes once that
-  // call has left.
+  // Closing the system's handle ends a read another thread is waiting in; an opening in the session gives up
+  // once it hears. The port's handle goes once every call has left.
+  {
+    std::lock_guard<std::mutex> guard(LiveLock());
+    found->closed = true;
+    if (found->worker) EndWorker(*found->worker, true);
+  }
+  Released().notify_all();
   ::InternetCloseHandle(found->native);
   {
     std::unique_lock<std::mutex> guard(LiveLock());

@@ -78,7 +78,16 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (options.reportMessageWait) cadhost::StartMessageWaitProbe();
   cadhost::RunCommandLine();
+  if (options.reportMessageWait) {
+    const cadhost::MessageWaitReport wait = cadhost::StopMessageWaitProbe();
+    std::fprintf(stderr,
+                 "cadhost: message wait: %d progress meters, %d probe messages taken, longest wait %.1f ms, longest "
+                 "between break checks %.1f ms, longest meter %.1f ms\n",
+                 wait.meters, wait.messagesTaken, wait.longestWaitMs, wait.longestBetweenBreakChecksMs,
+                 wait.longestMeterMs);
+  }
   int status = 0;
   if (!options.saveDrawing.empty() && !cadhost::SaveDrawing(options.saveDrawing, error)) {
     std::cerr << "cadhost: the drawing was not saved: " << error << "\n";

@@ -48,6 +48,9 @@ const std::vector<OptionRow>& Table() {
        [](Options& o, const std::string&, std::string&) { o.refuseQueuedInput = true; return true; }},
       {"--escape-at-meter", "LABEL", "press Escape as soon as the status bar shows a progress meter labelled LABEL",
        [](Options& o, const std::string& v, std::string&) { o.escapeAtMeter = v; return true; }},
+      {"--report-message-wait", nullptr,
+       "at the end, report on standard error how long host messages waited while progress meters were shown",
+       [](Options& o, const std::string&, std::string&) { o.reportMessageWait = true; return true; }},
       {"--help", nullptr, "show this text",
        [](Options& o, const std::string&, std::string&) { o.help = true; return true; }},
   };

@@ -16,6 +16,7 @@ struct Options {
   std::string saveDrawing;          // --save-drawing FILE: where the drawing is saved when the program ends
   bool refuseQueuedInput = false;   // --refuse-queued-input: sendStringToExecute fails (eNotApplicable)
   std::string escapeAtMeter;        // --escape-at-meter LABEL: the user presses Escape when that meter shows
+  bool reportMessageWait = false;   // --report-message-wait: the longest wait of a host message, at the end
   bool help = false;                // --help
 };
 

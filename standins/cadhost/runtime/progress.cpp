@@ -7,6 +7,7 @@
 
 #include "cadhost/control.h"
 #include "cadhost/names.h"
+#include "message_wait_probe.h"
 #include "platform/acad/progress.h"
 #include "platform/win/dialog.h"
 
@@ -72,6 +73,7 @@ int acedSetStatusBarProgressMeter(const wchar_t* label, int minPos, int maxPos) 
   if (label == nullptr || maxPos < minPos) return -1;
   Meter& meter = TheMeter();
   std::unique_lock<std::mutex> lock(meter.mutex);
+  if (!meter.shown) cadhost::detail::MeterShown();
   meter.shown = true;
   meter.current = {cadhost::ProgressMeterRecord::Kind::kSet, cadhost::Utf8FromWide(label), minPos, maxPos, minPos};
   Record(meter, meter.current, lock);
@@ -95,11 +97,13 @@ void acedRestoreStatusBar() {
   std::unique_lock<std::mutex> lock(meter.mutex);
   if (!meter.shown) return;
   meter.shown = false;
+  cadhost::detail::MeterRestored();
   Record(meter, {cadhost::ProgressMeterRecord::Kind::kRestore, {}, 0, 0, 0}, lock);
 }
 
 int acedUsrBrk() {
   ++breakChecks;
+  cadhost::detail::BreakChecked();
   // The host takes its pending messages (typed lines among them) before it answers.
   win::MSG message{};
   while (win::PeekMessageA(&message, nullptr, 0, 0, win::PM_REMOVE)) win::DispatchMessageA(&message);

@@ -55,6 +55,19 @@ void ClearUserBreak();
 int UserBreaksRecorded();
 int UserBreakChecks();
 
+// The designer's wait: once started, whenever a progress meter is shown a probe keeps one message of its own
+// posted to the host's queue (a new one 1 ms after the last was taken) and records how long each waited for
+// the command thread to take it. Stopping ends the probe and gives what it found (times in milliseconds).
+struct MessageWaitReport {
+  int meters = 0;                           // meters shown (a replaced meter is the same one)
+  int messagesTaken = 0;                    // probe messages the command thread took while a meter was shown
+  double longestWaitMs = 0;                 // the longest a probe message waited, one still waiting included
+  double longestBetweenBreakChecksMs = 0;   // from a meter's start or a break check to the next check
+  double longestMeterMs = 0;                // the longest a meter was shown
+};
+void StartMessageWaitProbe();
+MessageWaitReport StopMessageWaitProbe();
+
 // Command line (acutPrintf). Every printed text goes to the sink as UTF-8, exactly as formatted; without a
 // sink it goes to standard output. Returns the sink it replaces; an empty sink restores standard output.
 using PrintSink = std::function<void(const std::string& utf8)>;
