@@ -79,7 +79,8 @@ struct Transfer {
   }
 };
 
-// Steps 1 to 4 on the caller's thread: arguments, the file, the connection, the session.
+// On the caller's thread, before anything is transferred: checks the arguments, creates the file, asks for a
+// connection and opens the session (reading its receive time-out). 1 when all is ready, else the failure's code.
 int Prepare(const char* url, const char* filePath, Transfer& t, Outcome& out) {
   using namespace web_texts;
   if (!url) return out.Fail(kUrlNull, -1);
@@ -109,7 +110,8 @@ long long AnnouncedLength(inet::HINTERNET request) {
   return length;
 }
 
-// Steps 5 and 6: open the address and copy it into the file. Runs on the transfer thread with an observer.
+// Opens the address and copies it into the file, counting the bytes for the observer. Runs on the transfer
+// thread when there is an observer.
 int Copy(const char* address, Transfer& t, Outcome& out) {
   using namespace web_texts;
   inet::HINTERNET session;

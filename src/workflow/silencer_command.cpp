@@ -18,7 +18,10 @@ namespace {
 
 win::HWND MainWindow() { return static_cast<win::HWND>(acad::adsw_acadMainWnd()); }
 
-// Steps 3 to 12 on a session; 0 when the product was installed. Exceptions go to the handler.
+// The command's work on one Vexor session: connect, select the duct, collect its silencer devices, let the
+// designer choose a product in the product browser, fetch the configurator's export, show the registration
+// dialog, add the device to the product database and queue its insertion in the host. 0 when the product was
+// installed; exceptions go to the handler.
 int RunSilencerSteps(VxConn& conn, const std::string& baseAddress) {
   if (conn.Initialize() < 0) return -1;
   if (SelectDuct(conn) < 0) return -1;
