@@ -27,11 +27,13 @@ for f in "$BIN/cadhost" "$BIN/configurator" "$BIN/qbase" "$BUILD/lib/vexor_stand
   [ -e "$f" ] || { echo "demo: $f is missing; build with ./run build (the product browser needs the GUI build)"; exit 1; }
 done
 
-# The project's silencer products, read from a drawing's Vexor model: user code, key and database file.
+# The project's silencer products, read from a drawing's Vexor model: user code, key and where the product's data
+# is (a database file, or the record the project keeps of a product added from a file).
 products() {
   tr -d '\n' < "$1" | grep -o '<QPDClass>[[:space:]]*<Name>dSilencerType</Name>.*' | sed 's:</QPDClass>.*::' |
     grep -o '<Part>.*' | sed 's:</Part>:&\n:g' |
-    sed -n 's:.*<Usercode>\([^<]*\)</Usercode>.*<ProductKey>\([^<]*\)</ProductKey>.*<QPD>\([^<]*\)</QPD>.*:  \1  \2  \3:p'
+    sed -n -e 's:.*<Usercode>\([^<]*\)</Usercode>.*<ProductKey>\([^<]*\)</ProductKey>.*<QPD>\([^<]*\)</QPD>.*:  \1  \2  \3:p' \
+      -e 's:.*<Usercode>\([^<]*\)</Usercode>.*<ProductKey>\([^<]*\)</ProductKey>.*<Record>.*:  \1  \2  (its record, kept in the project):p'
 }
 
 step "1. The configurator (the supplier's web server) on loopback"
