@@ -377,6 +377,18 @@ class InteractiveCadhost {
   std::string output_;
 };
 
+// After the prompt that follows `from`, the host takes the next command (it lists the loaded applications) and
+// ends when told.
+void ExpectTheNextCommandTaken(InteractiveCadhost& host, std::size_t from) {
+  ASSERT_TRUE(InteractiveCadhost::WaitFor([&] { return host.Output().find("Command: ", from) != std::string::npos; }))
+      << host.Output();
+  host.Type("arx");
+  host.Type("?");
+  ASSERT_TRUE(host.WaitForOutput("Brondel_R23_x64.arx - unlocked")) << host.Output();
+  host.Type("QUIT");
+  EXPECT_EQ(0, host.Finish());
+}
+
 TEST_F(CommandFlow, WhatIsTypedWhileTheBrowserIsOpenIsRefusedAndTheEndIsNoticed) {
   Deployment d;
   const std::string release = d.root.path() + "/release";
@@ -393,13 +405,7 @@ TEST_F(CommandFlow, WhatIsTypedWhileTheBrowserIsOpenIsRefusedAndTheEndIsNoticed)
   // The browser ends (Cancel): the command notices at once, gives the window back and the host takes commands.
   const std::size_t refusedAt = host.Output().size();
   test_common::WriteFile(release, "");
-  ASSERT_TRUE(InteractiveCadhost::WaitFor([&] { return host.Output().find("Command: ", refusedAt) != std::string::npos; }))
-      << host.Output();
-  host.Type("arx");
-  host.Type("?");
-  ASSERT_TRUE(host.WaitForOutput("Brondel_R23_x64.arx - unlocked")) << host.Output();
-  host.Type("QUIT");
-  EXPECT_EQ(0, host.Finish());
+  ExpectTheNextCommandTaken(host, refusedAt);
   const std::string output = host.Output();
   EXPECT_EQ(1u, Count(output, kRefused)) << output;
   EXPECT_EQ(1u, Count(output, "Enter an option")) << output;
@@ -484,14 +490,7 @@ TEST_F(CommandFlow, EscapeDuringADownloadEndsTheCommand) {
     ASSERT_TRUE(host.WaitForOutput(kTitle + ": Error DownloadFile: Download cancelled\n")) << host.Output();
     ASSERT_TRUE(host.WaitForOutput(c.followedBy)) << host.Output();
     if (!c.registration) host.Type("OK");  // the box
-    const std::size_t endedAt = host.Output().find(c.followedBy);
-    ASSERT_TRUE(InteractiveCadhost::WaitFor([&] { return host.Output().find("Command: ", endedAt) != std::string::npos; }))
-        << host.Output();
-    host.Type("arx");
-    host.Type("?");
-    ASSERT_TRUE(host.WaitForOutput("Brondel_R23_x64.arx - unlocked")) << host.Output();
-    host.Type("QUIT");
-    EXPECT_EQ(0, host.Finish());
+    ExpectTheNextCommandTaken(host, host.Output().find(c.followedBy));
     const std::string output = host.Output();
     EXPECT_EQ(1u, Count(output, "Download cancelled")) << output;
     EXPECT_FALSE(Has(output, "Can't read file from internet")) << output;
