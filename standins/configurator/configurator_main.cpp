@@ -31,7 +31,7 @@ const char kUsage[] =
     "  --data-dir DIR    where the database files are made (made when missing; default: a temporary folder,\n"
     "                    removed with everything in it when the program ends)\n"
     "  --fault SPEC      a fault for every session: error=TEXT, warning=TEXT, devices=N, missing=ELEMENT,\n"
-    "                    malformed, large=BYTES, http500, cut, stall=SECONDS; http500, cut and stall take\n"
+    "                    malformed, large=BYTES, http500, cut, stall=SECONDS, drip=MS; http500, cut, stall and drip take\n"
     "                    @export (default), @ddq, @qpd or @page\n"
     "  --database-size BYTES  filler records that make the product database about BYTES large\n"
     "  --quiet           no request log on standard error\n"

@@ -20,11 +20,13 @@ constexpr KindName kKinds[] = {
     {"malformed", FaultKind::kMalformed, false, false}, {"large", FaultKind::kLarge, true, false},
     {"http500", FaultKind::kHttp500, false, true}, {"cut", FaultKind::kCut, false, true},
     {"stall", FaultKind::kStall, false, true},      {"garbage", FaultKind::kGarbage, false, true},
+    {"drip", FaultKind::kDrip, false, true},
     {"nested", FaultKind::kNested, false, false},  {"empty", FaultKind::kEmpty, false, false},
     {"noclass", FaultKind::kNoClass, false, false}, {"noqmodel", FaultKind::kNoQModel, false, false},
 };
 
 constexpr long kMaxStallSeconds = 600;
+constexpr long kMaxDripMilliseconds = 60000;
 constexpr long kMaxDevices = 100;
 constexpr long kMaxLargeBytes = 1L << 30;
 
@@ -70,10 +72,14 @@ std::optional<Fault> MakeFault(const std::string& kind, const std::string& value
     return std::nullopt;
   }
   if (f.kind == FaultKind::kStall && value.empty()) f.value = "30";
+  if (f.kind == FaultKind::kDrip && value.empty()) f.value = "1000";
+  const bool counted = f.kind == FaultKind::kDevices || f.kind == FaultKind::kLarge || f.kind == FaultKind::kStall ||
+                       f.kind == FaultKind::kDrip;
   const bool countOk = (f.kind == FaultKind::kDevices && ValidCount(f.value, kMaxDevices)) ||
                        (f.kind == FaultKind::kLarge && ValidCount(f.value, kMaxLargeBytes)) ||
-                       (f.kind == FaultKind::kStall && ValidCount(f.value, kMaxStallSeconds));
-  if ((f.kind == FaultKind::kDevices || f.kind == FaultKind::kLarge || f.kind == FaultKind::kStall) && !countOk) {
+                       (f.kind == FaultKind::kStall && ValidCount(f.value, kMaxStallSeconds)) ||
+                       (f.kind == FaultKind::kDrip && ValidCount(f.value, kMaxDripMilliseconds));
+  if (counted && !countOk) {
     *error = "fault \"" + kind + "\" needs a whole number in range, not \"" + f.value + "\"";
     return std::nullopt;
   }

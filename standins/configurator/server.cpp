@@ -101,9 +101,10 @@ struct ConfiguratorServer::Impl {
   bool stopping = false;
 
   // Waits up to `seconds`; false when the server is stopping.
-  bool Sleep(long seconds) {
+  bool Sleep(long seconds) { return SleepFor(std::chrono::seconds(seconds)); }
+  bool SleepFor(std::chrono::milliseconds time) {
     std::unique_lock<std::mutex> lock(stopMutex);
-    return !stopSignal.wait_for(lock, std::chrono::seconds(seconds), [this] { return stopping; });
+    return !stopSignal.wait_for(lock, time, [this] { return stopping; });
   }
 
   std::string FileUrl(const char* name, const std::string& vxsid) const {
@@ -128,6 +129,16 @@ struct ConfiguratorServer::Impl {
         c = static_cast<char>(state >> 24);
       }
       if (!body.empty()) body[0] = '\x9d';
+    }
+    if (const Fault* drip = FindFault(faults, FaultKind::kDrip, target)) {
+      auto shared = std::make_shared<std::string>(std::move(body));
+      const std::chrono::milliseconds pause(std::strtol(drip->value.c_str(), nullptr, 10));
+      res.set_content_provider(shared->size(), type,
+                               [this, shared, pause](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                 if (!SleepFor(pause)) return false;
+                                 return sink.write(shared->data() + offset, 1);
+                               });
+      return;
     }
     const Fault* cut = FindFault(faults, FaultKind::kCut, target);
     const Fault* stall = FindFault(faults, FaultKind::kStall, target);

@@ -453,24 +453,28 @@ TEST_F(CommandFlow, BrondelThatIsAFileIsNoWorkFolder) {
   EXPECT_TRUE(d.TempFolderEmpty());
 }
 
-// Escape typed (^C) two seconds into each of the command's downloads while the server has stopped sending:
-// the download ends at once with its message, the command ends as a failed download does, nothing changed and
-// the host takes the next command. Unstopped, the download would run into the receive time-out ("Can't read
-// file from internet").
+// Escape typed (^C) two seconds into each of the command's downloads while the server has stopped sending, or
+// sends one byte a second: the download ends at once with its message, the command ends as a failed download
+// does, nothing changed and the host takes the next command. Unstopped, the download would run into the receive
+// time-out ("Can't read file from internet") or for as long as the server likes.
 TEST_F(CommandFlow, EscapeDuringADownloadEndsTheCommand) {
   struct Case {
+    const char* fault;        // the configurator's fault, without its target
     const char* target;
     const char* file;
     bool registration;        // the registration dialog comes before the download
     const char* followedBy;   // what the command shows after the download's message
   } cases[] = {
-      {"export", "output.xml", false, "No product exported."},
-      {"ddq", "output.ddq", true, "Can't download Vexor database dictionary http://127.0.0.1:"},
-      {"qpd", "output.qpd", true, "Can't download Vexor database http://127.0.0.1:"},
+      {"stall=600", "export", "output.xml", false, "No product exported."},
+      {"stall=600", "ddq", "output.ddq", true, "Can't download Vexor database dictionary http://127.0.0.1:"},
+      {"stall=600", "qpd", "output.qpd", true, "Can't download Vexor database http://127.0.0.1:"},
+      {"drip=1000", "export", "output.xml", false, "No product exported."},
+      {"drip=1000", "ddq", "output.ddq", true, "Can't download Vexor database dictionary http://127.0.0.1:"},
+      {"drip=1000", "qpd", "output.qpd", true, "Can't download Vexor database http://127.0.0.1:"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.target);
-    ConfiguratorProcess stalling({"--fault", std::string("stall=600@") + c.target});
+    SCOPED_TRACE(std::string(c.fault) + "@" + c.target);
+    ConfiguratorProcess stalling({"--fault", std::string(c.fault) + "@" + c.target});
     ASSERT_GT(stalling.port(), 0) << stalling.error();
     Deployment d;
     InteractiveCadhost host(Arguments(d), {{"BRONDEL_CONFIGURATOR_URL", stalling.Base() + "/vexor"},

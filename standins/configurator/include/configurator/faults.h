@@ -21,6 +21,7 @@ enum class FaultKind {
   kHttp500,    // status 500 with an HTML body
   kCut,        // the full length is announced, half is sent, then the connection is closed
   kStall,      // half is sent, then nothing for `value` seconds, then the rest
+  kDrip,       // the body is sent one byte at a time, `value` milliseconds apart
   kGarbage,    // status 200 and as many bytes as the body would have, none of them the right format
 };
 
