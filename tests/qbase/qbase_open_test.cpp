@@ -1,8 +1,8 @@
 // Opening dictionaries and databases: files that are not ours, paths, and handles after they are closed.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <sys/stat.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -35,7 +35,7 @@ TEST_F(OpenTest, FilesThatAreNotOursGiveNegativeHandlesAndStayUntouched) {
   WriteFile(folder_.File("empty.ddq"), "");
   WriteFile(folder_.File("text.ddq"), "This is not a database.\n");
   WriteFile(folder_.File("garbage.ddq"), std::string("SQLite format 3\0", 16) + std::string(2000, '\x5a'));
-  mkdir(folder_.File("folder.qpd").c_str(), 0755);
+  std::filesystem::create_directory(Path(folder_.File("folder.qpd")));
   struct Case {
     const char* what;
     std::string path;
