@@ -61,7 +61,7 @@ PeExports ReadPeExports(const std::string& path) {
     result.error = "cannot read " + path;
     return result;
   }
-  const Bytes pe(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
+  const Bytes pe{std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>())};
   auto fail = [&](const std::string& why) {
     result.error = path + ": " + why;
     return result;

@@ -9,6 +9,7 @@
 #include "qbase/product_database.h"
 #include "qbase/qbase640.h"
 #include "qbase_files.h"
+#include "test_common/wine.h"
 
 namespace {
 
@@ -57,6 +58,9 @@ std::vector<std::string> Keys(const std::string& path) {
 }
 
 TEST(QbaseJournal, AStaleJournalIsNotRolledIntoAReplacedFile) {
+  // Wine reports a file's last write as its creation time: there the birth of the new file cannot be told, and
+  // the library leaves the journal alone, as on a POSIX file system that keeps no birth times.
+  if (test_common::UnderWine()) GTEST_SKIP() << "Wine keeps no creation times";
   qbase_test::ScratchFolder folder;
   const std::string path = folder.File("output.qpd");
   const std::string oldJournal = folder.File("old-journal");

@@ -47,7 +47,8 @@ bool RemoveFile(const std::string& path);
 // True when the file at path (a link followed) was made after `other` (a link not followed) was last written.
 // False when either is missing or the file system keeps no birth time. On Windows the birth time is the
 // creation time; note that NTFS gives a file made under a name deleted within the last seconds the old file's
-// creation time ("tunnelling"), which this check then cannot tell apart from the old file.
+// creation time ("tunnelling"), which this check then cannot tell apart from the old file; and Wine keeps no
+// creation time (it reports the last write), so there nothing is ever found born later.
 bool BornAfterLastWriteOf(const std::string& path, const std::string& other);
 
 // False when writing `bytes` more to the file at path would surely fail: the volume has less room, or (POSIX)
