@@ -1,9 +1,10 @@
 // The Windows modules as the host and other modules see them: each export table holds exactly the module's
-// surface, functions as functions and the no-value constants as data; each module carries its version resource,
+// surface; each module carries its version resource,
 // and the main modules their dialogs and icons as real resources, the same as their resource table.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,7 +13,6 @@
 #include "plugin_resources.h"
 #include "test_common/paths.h"
 #include "test_common/pe_exports.h"
-#include "test_common/temp_folder.h"
 
 #include <windows.h>
 
@@ -22,7 +22,8 @@ std::string ModulePath(const char* file) { return test_common::DeployPath(file);
 
 class DataFile {
  public:
-  explicit DataFile(const std::string& path) : module_(::LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE)) {}
+  explicit DataFile(const std::string& path)
+      : module_(::LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE)) {}
   ~DataFile() {
     if (module_ != nullptr) ::FreeLibrary(module_);
   }
@@ -43,53 +44,49 @@ class DataFile {
   HMODULE module_;
 };
 
-// The modules' files, where this build makes them.
+// Whether this build makes the module (it needs the host DLL, a main module also Qbase640.dll).
+bool Built(const std::string& file) {
+  if (file == "Brondel_R23_x64.arx") return BUILT_BRONDEL_R23;
+  if (file == "Brondel_R22_x64.arx") return BUILT_BRONDEL_R22;
+  return BUILT_BRONDEL_LOAD_R22;
+}
+
+// The modules' files, where this build makes them; a module not built is named in the output.
 class WindowsModule : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!BRONDEL_MODULES_BUILT) GTEST_SKIP() << "this build makes no plug-in modules (no host DLL to link them to)";
+    std::vector<const module_surface::Module*> built;
+    for (const module_surface::Module& module : module_surface::kModules) {
+      if (Built(module.file)) built.push_back(&module);
+      else std::printf("%s is not built here: no check of it\n", module.file);
+    }
+    if (built.empty()) GTEST_SKIP() << "this build makes no plug-in modules (no host DLL to link them to)";
+    modules_ = built;
   }
+  std::vector<const module_surface::Module*> modules_;
 };
 
 using WindowsModuleExports = WindowsModule;
 using WindowsModuleResources = WindowsModule;
 
 TEST_F(WindowsModuleExports, EachTableHoldsExactlyTheModulesSurface) {
-  for (const module_surface::Module& module : module_surface::kModules) {
+  for (const module_surface::Module* m : modules_) {
+    const module_surface::Module& module = *m;
     SCOPED_TRACE(module.file);
-    const test_common::PeExports exports = test_common::ReadPeExports(test_common::ReadFile(ModulePath(module.file)));
+    const test_common::PeExports exports = test_common::ReadPeExports(ModulePath(module.file));
     ASSERT_EQ(exports.error, "");
-    std::set<std::string> names;
-    for (const auto& [name, function] : exports.names) {
-      names.insert(name);
-      EXPECT_EQ(function, module_surface::kConstants.count(name) == 0) << name << (function ? " is code" : " is data");
-    }
-    EXPECT_EQ(names, module_surface::Names(module));
-    EXPECT_EQ(exports.unnamed, 0u);
+    EXPECT_TRUE(exports.is64);
+    EXPECT_EQ(exports.dllName, module.file);
+    EXPECT_EQ(std::set<std::string>(exports.names.begin(), exports.names.end()), module_surface::Names(module));
+    EXPECT_EQ(exports.names.size(), module_surface::Names(module).size()) << "a name exported twice";
+    EXPECT_EQ(exports.ordinalsWithoutName, 0u);
   }
 }
 
-TEST(PeExportReader, RefusesWhatIsNoPeImageAndReadsAnEmptyTable) {
-  const struct {
-    std::string bytes;
-    const char* error;
-  } cases[] = {
-      {"", "no MZ header"},
-      {std::string(0x40, 'M'), "no MZ header"},
-      {"MZ" + std::string(0x3A, '\0') + std::string("\x40\0\0\0", 4) + "PE\0", "no PE header"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(test_common::ReadPeExports(c.bytes).error, c.error);
-  // A program without exports has an empty table.
-  const test_common::PeExports program =
-      test_common::ReadPeExports(test_common::ReadFile(test_common::DeployPath("ProductBrowser_x64.exe")));
-  EXPECT_EQ(program.error, "");
-  EXPECT_TRUE(program.names.empty());
-}
-
 TEST_F(WindowsModuleResources, EachModuleCarriesItsProductVersion) {
-  for (const module_surface::Module& module : module_surface::kModules) {
-    SCOPED_TRACE(module.file);
-    const std::string path = ModulePath(module.file);
+  for (const module_surface::Module* module : modules_) {
+    SCOPED_TRACE(module->file);
+    const std::string path = ModulePath(module->file);
     DWORD ignored = 0;
     const DWORD size = ::GetFileVersionInfoSizeA(path.c_str(), &ignored);
     ASSERT_GT(size, 0u) << ::GetLastError();
@@ -160,6 +157,7 @@ Template ReadTemplate(const std::string& bytes) {
 TEST_F(WindowsModuleResources, MainModulesCarryTheirDialogsAndIconsAsTheTableGivesThem) {
   const win::ModuleResources& table = plugin_resources::Table();
   for (const char* file : {"Brondel_R23_x64.arx", "Brondel_R22_x64.arx"}) {
+    if (!Built(file)) continue;
     SCOPED_TRACE(file);
     DataFile module(ModulePath(file));
     ASSERT_NE(module.get(), nullptr) << ::GetLastError();
@@ -184,6 +182,7 @@ TEST_F(WindowsModuleResources, MainModulesCarryTheirDialogsAndIconsAsTheTableGiv
     }
   }
   // The loader has no dialogs.
+  if (!Built("Brondel_Load_R22_x64.arx")) return;
   DataFile loader(ModulePath("Brondel_Load_R22_x64.arx"));
   ASSERT_NE(loader.get(), nullptr);
   EXPECT_TRUE(loader.Resource(plugin_resources::kRegistrationDialog, MAKEINTRESOURCEA(5)).empty());

@@ -1,22 +1,22 @@
-// The export table of a Windows DLL (PE32+), read from the file's bytes: what `objdump -p` lists, on either
-// build's host.
+// The export table of a PE file (a Windows DLL or program), read from its bytes on any platform: what
+// `objdump -p` lists under "[Ordinal/Name Pointer] Table", for the tests that check a module exports exactly
+// its API.
 #pragma once
 
-#include <cstdint>
-#include <map>
 #include <string>
+#include <vector>
 
 namespace test_common {
 
 struct PeExports {
-  std::string error;  // empty when the table was read; else what is wrong with the file
-  // Each exported name and whether its address lies in an executable section (a function, not data).
-  std::map<std::string, bool> names;
-  // Exports reachable by ordinal only (no name): none in a module whose table is given by name.
-  std::uint32_t unnamed = 0;
+  std::string error;               // "" when the file was read; else why it is not a PE file with exports
+  bool is64 = false;               // PE32+
+  std::string dllName;             // the name the export directory gives itself
+  std::vector<std::string> names;  // the exported names, in the table's (sorted) order
+  unsigned ordinalsWithoutName = 0;  // exports reachable by ordinal only
 };
 
-// The export table of the PE32+ image in `bytes`. A file without an export directory has an empty table.
-PeExports ReadPeExports(const std::string& bytes);
+// Reads the file at path (a path std::filesystem takes as UTF-8 on every platform).
+PeExports ReadPeExports(const std::string& path);
 
 }  // namespace test_common
