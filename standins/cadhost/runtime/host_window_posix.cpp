@@ -12,4 +12,6 @@ void SetHostWindowProcedure(win::HWND window, win::WNDPROC procedure) {
   win::SetWindowLongPtrA(window, win::GWLP_WNDPROC, reinterpret_cast<win::LONG_PTR>(procedure));
 }
 
+void AnswerDialogsOfApplications() {}
+
 }  // namespace cadhost

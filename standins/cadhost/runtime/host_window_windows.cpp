@@ -2,6 +2,8 @@
 // the procedure the host gave (a window property) and leaves the system's messages to DefWindowProc.
 #include "cadhost/host_window.h"
 
+#include "platform/win/dialog_input.h"
+
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -49,5 +51,7 @@ win::HWND CreateHostWindow(const char* title) {
 void SetHostWindowProcedure(win::HWND window, win::WNDPROC procedure) {
   ::SetPropA(static_cast<HWND>(window), kProcedureProperty, reinterpret_cast<HANDLE>(procedure));
 }
+
+void AnswerDialogsOfApplications() { win::AnswerDialogsOfThread(); }
 
 }  // namespace cadhost

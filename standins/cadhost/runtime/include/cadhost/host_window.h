@@ -15,4 +15,10 @@ win::HWND CreateHostWindow(const char* title);
 // (activation of an owned dialog, painting) are answered as a window must.
 void SetHostWindowProcedure(win::HWND window, win::WNDPROC procedure);
 
+// Makes the command line's answers (dialog input, message-box answers of this runtime) reach the dialogs and
+// message boxes that applications make on the calling thread. On Windows an application links its own copy of
+// the win port, so the answers go through thread hooks (win::AnswerDialogsOfThread); on POSIX the port is
+// one library per process and this does nothing.
+void AnswerDialogsOfApplications();
+
 }  // namespace cadhost
