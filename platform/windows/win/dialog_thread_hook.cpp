@@ -74,16 +74,34 @@ const std::vector<BoxType>& BoxTypes() {
   return types;
 }
 
+// An item the box shows (its own style: the box itself is not visible yet when it is initialised).
+bool Shown(::HWND item) { return (::GetWindowLongPtrA(item, GWL_STYLE) & WS_VISIBLE) != 0; }
+
 std::vector<int> ButtonsOf(::HWND box) {
   std::vector<int> buttons;
   for (::HWND child = ::GetWindow(box, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
     char name[16] = "";
     ::GetClassNameA(child, name, sizeof name);
     const int id = static_cast<int>(::GetWindowLongPtrA(child, GWLP_ID));
-    if (_stricmp(name, "button") == 0 && ::IsWindowVisible(child) && id != IDHELP) buttons.push_back(id);
+    if (_stricmp(name, "button") == 0 && Shown(child) && id != IDHELP) buttons.push_back(id);
   }
   std::sort(buttons.begin(), buttons.end());
   return buttons;
+}
+
+// The default button: the one styled so (the system sets the style when it makes the box; the dialog's
+// DM_GETDEFID may still name IDOK then), else the one DM_GETDEFID names.
+int DefaultButtonOf(::HWND box) {
+  for (::HWND child = ::GetWindow(box, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    char name[16] = "";
+    ::GetClassNameA(child, name, sizeof name);
+    const LONG_PTR style = ::GetWindowLongPtrA(child, GWL_STYLE);
+    if (_stricmp(name, "button") == 0 && Shown(child) && (style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+      return static_cast<int>(::GetWindowLongPtrA(child, GWLP_ID));
+    }
+  }
+  const LRESULT defId = ::SendMessageA(box, DM_GETDEFID, 0, 0);
+  return HIWORD(defId) == DC_HASDEFID ? static_cast<int>(LOWORD(defId)) : 0;
 }
 
 // A box the system's MessageBoxA made: a dialog of the system's class with the text item, not the port's.
@@ -105,7 +123,7 @@ bool IsSystemMessageBox(::HWND dialog) {
 UINT IconOf(::HWND box) {
   for (::HWND child = ::GetWindow(box, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
     const LONG_PTR style = ::GetWindowLongPtrA(child, GWL_STYLE);
-    if ((style & SS_TYPEMASK) != SS_ICON || !::IsWindowVisible(child)) continue;
+    if ((style & SS_TYPEMASK) != SS_ICON || !Shown(child)) continue;
     const auto shown = reinterpret_cast<HICON>(::SendMessageA(child, STM_GETICON, 0, 0));
     if (shown == nullptr) continue;
     const struct {
@@ -131,8 +149,7 @@ MessageBoxRequest ReadMessageBox(::HWND box) {
   request.caption = TextOf(box);
   request.text = TextOf(::GetDlgItem(box, kMessageBoxTextId));
   const std::vector<int> buttons = ButtonsOf(box);
-  const LRESULT defId = ::SendMessageA(box, DM_GETDEFID, 0, 0);
-  const int defaultId = HIWORD(defId) == DC_HASDEFID ? static_cast<int>(LOWORD(defId)) : 0;
+  const int defaultId = DefaultButtonOf(box);
   for (const BoxType& type : BoxTypes()) {
     std::vector<int> sorted = type.buttons;
     std::sort(sorted.begin(), sorted.end());
