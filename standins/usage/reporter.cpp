@@ -9,6 +9,7 @@
 
 #include "platform/com.h"
 #include "platform/usage_com.h"
+#include "reporter_factory.h"
 #include "usage/control.h"
 
 namespace usage {
@@ -29,6 +30,7 @@ State& Shared() {
 }
 
 std::atomic<int> liveObjects{0};
+std::atomic<int> serverLocks{0};
 
 const char* const kMethods[] = {"StartSession", "ReservedMethod2", "ReportInstallation", "ReservedMethod4",
                                 "EndSession", "Run", "QueryInterface"};
@@ -186,7 +188,14 @@ class Factory final : public com::IClassFactory {
     reporter->Release();
     return result;
   }
-  com::HRESULT LockServer(com::BOOL) override { return com::S_OK; }
+  com::HRESULT LockServer(com::BOOL lock) override {
+    if (lock) {
+      ++serverLocks;
+    } else if (serverLocks.load() > 0) {
+      --serverLocks;
+    }
+    return com::S_OK;
+  }
 };
 
 Factory& TheFactory() {
@@ -286,5 +295,9 @@ bool ApplyFaultSpec(const std::string& spec, std::string* error) {
 }
 
 int LiveObjects() { return liveObjects.load(); }
+
+com::IClassFactory* ClassFactory() { return &TheFactory(); }
+
+int ServerLocks() { return serverLocks.load(); }
 
 }  // namespace usage
