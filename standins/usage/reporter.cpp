@@ -80,7 +80,8 @@ com::HRESULT Record(Call call) {
   const com::HRESULT answer = FaultOf(call.method);
   std::lock_guard<std::mutex> lock(Shared().mutex);
   if (!Shared().logFile.empty()) {
-    std::ofstream log(Shared().logFile, std::ios::app);
+    // One line ending on every platform, so a reader of the file needs no care for where it was written.
+    std::ofstream log(Shared().logFile, std::ios::app | std::ios::binary);
     log << Describe(call) << '\n';
   }
   Shared().calls.push_back(std::move(call));
