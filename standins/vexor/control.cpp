@@ -24,11 +24,14 @@ void ApplyRegistrations() {
   com::UnregisterProgID(kVexorProgId);
   Revoke(s.drawingCookie);
   Revoke(s.vexorCookie);
+  s.registrationReferences = 0;
   if (!s.running || s.faults.notRunning) return;
+  const int before = LiveObjectReferences();
   if (!s.faults.drawingNotInstalled) com::RegisterProgID(kDrawingProgId, kDrawingClsid);
   if (!s.faults.vexorNotInstalled) com::RegisterProgID(kVexorProgId, kVexorClsid);
   if (!s.faults.drawingNotRunning) com::RegisterActiveObject(s.drawingObject, kDrawingClsid, 0, &s.drawingCookie);
   if (!s.faults.vexorNotRunning) com::RegisterActiveObject(s.vexorObject, kVexorClsid, 0, &s.vexorCookie);
+  s.registrationReferences = LiveObjectReferences() - before;
 }
 
 bool ParseHresult(const std::string& text, com::HRESULT* hr) {
@@ -204,7 +207,7 @@ bool GetBinVariable(int variable, std::vector<unsigned char>* data) {
 int ClientReferences() {
   const HostState& s = State();
   int own = 0;
-  if (s.running) own = 2 + (s.drawingCookie ? 1 : 0) + (s.vexorCookie ? 1 : 0);
+  if (s.running) own = 2 + s.registrationReferences;
   return LiveObjectReferences() - own;
 }
 

@@ -12,7 +12,8 @@ namespace {
 std::uint32_t Read(const std::string& bytes, std::size_t at, std::size_t size) {
   if (at > bytes.size() || bytes.size() - at < size) throw std::runtime_error("the PE file ends early");
   std::uint32_t value = 0;
-  for (std::size_t i = 0; i < size; ++i) value |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+  for (std::size_t i = 0; i < size; ++i)
+    value |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
   return value;
 }
 

@@ -87,8 +87,8 @@ class UsageServer : public ::testing::Test {
   void Register() {
     if (test_common::UnderWine()) {
       std::string error;
-      ASSERT_TRUE(usage::registration::LinkMachineClassToUserClass(
-          L"{2A348B31-5FDE-4367-AC79-E12632F06CB2}", &error)) << error;
+      ASSERT_TRUE(wine_classes::LinkMachineClassesKeyToUser(
+          L"CLSID\\{2A348B31-5FDE-4367-AC79-E12632F06CB2}", &error)) << error;
     }
     ASSERT_EQ(CallServerEntry("DllRegisterServer"), S_OK);
   }
@@ -158,8 +158,8 @@ TEST_F(UsageServer, EveryCallReachesTheCallLogTheEnvironmentNames) {
   EXPECT_EQ(Lines(test_common::ReadFile(log)),
             (std::vector<std::string>{
                 "StartSession(0)",
-                "ReportInstallation(\"Brondel Vexor plugin\", \"2019.6.1\", \"Brondel\", \"B\xC3\x9CRO-1\", \"\", null, "
-                "\"AutoCAD\", null)",
+                "ReportInstallation(\"Brondel Vexor plugin\", \"2019.6.1\", \"Brondel\", \"B\xC3\x9CRO-1\", "
+                "\"\", null, \"AutoCAD\", null)",
                 "EndSession()"}));
 }
 

@@ -48,12 +48,14 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (dll.empty()) dll = BesideThisProgram(L"usage_reporter.dll");
 
-  if (!remove && usage::registration::UnderWine()) {
+  if (!remove && wine_classes::UnderWine()) {
     std::string error;
-    if (!usage::registration::LinkMachineClassToUserClass(kClassId, &error)) return Fail(error);
+    if (!wine_classes::LinkMachineClassesKeyToUser(std::wstring(L"CLSID\\") + kClassId, &error))
+      return Fail(error);
   }
   const HMODULE library = ::LoadLibraryW(dll.c_str());
-  if (library == nullptr) return Fail("cannot load the reporter's DLL (error " + std::to_string(::GetLastError()) + ")");
+  if (library == nullptr)
+    return Fail("cannot load the reporter's DLL (error " + std::to_string(::GetLastError()) + ")");
   const char* entry = remove ? "DllUnregisterServer" : "DllRegisterServer";
   using Entry = HRESULT(__stdcall*)();
   const auto call = reinterpret_cast<Entry>(reinterpret_cast<void*>(::GetProcAddress(library, entry)));

@@ -6,7 +6,7 @@
 #include <windows.h>
 #include <sddl.h>
 
-namespace usage::registration {
+namespace wine_classes {
 namespace {
 
 // The NT path of the current user's hive: \Registry\User\<SID>.
@@ -42,10 +42,10 @@ bool UnderWine() {
   return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
-bool LinkMachineClassToUserClass(const std::wstring& clsidText, std::string* error) {
+bool LinkMachineClassesKeyToUser(const std::wstring& key, std::string* error) {
   std::wstring userHive;
   if (!UserHivePath(&userHive, error)) return false;
-  const std::wstring classPath = L"Software\\Classes\\CLSID\\" + clsidText;
+  const std::wstring classPath = L"Software\\Classes\\" + key;
   const std::wstring target = userHive + L"\\" + classPath;
   HKEY link = nullptr;
   DWORD disposition = 0;
@@ -53,17 +53,17 @@ bool LinkMachineClassToUserClass(const std::wstring& clsidText, std::string* err
                                   REG_OPTION_CREATE_LINK, KEY_ALL_ACCESS, nullptr, &link, &disposition);
   if (status == ERROR_ALREADY_EXISTS) return true;  // the link is there; opening it would follow it
   if (status != ERROR_SUCCESS) {
-    *error = "cannot make the machine's class key (" + std::to_string(status) + ")";
+    *error = "cannot make the machine's classes key (" + std::to_string(status) + ")";
     return false;
   }
   status = ::RegSetValueExW(link, L"SymbolicLinkValue", 0, REG_LINK, reinterpret_cast<const BYTE*>(target.c_str()),
                             static_cast<DWORD>(target.size() * sizeof(wchar_t)));
   ::RegCloseKey(link);
   if (status != ERROR_SUCCESS) {
-    *error = "cannot link the machine's class key to the user's (" + std::to_string(status) + ")";
+    *error = "cannot link the machine's classes key to the user's (" + std::to_string(status) + ")";
     return false;
   }
   return true;
 }
 
-}  // namespace usage::registration
+}  // namespace wine_classes
