@@ -26,6 +26,8 @@ find_program(BRONDEL_WINE wine REQUIRED)
 find_program(BRONDEL_WINESERVER wineserver REQUIRED)
 set(BRONDEL_WINE_DIR ${CMAKE_BINARY_DIR}/wine)
 set(BRONDEL_WINE_PREFIX ${BRONDEL_WINE_DIR}/prefix)
+# The build's bin/ as Wine names it (drive Z: is the Linux root), for WINEPATH.
+string(REPLACE "/" "\\" BRONDEL_WINE_BIN_PATH "Z:${BRONDEL_BIN_DIR}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/wine/wine_run.sh.in ${BRONDEL_WINE_DIR}/wine_run @ONLY
   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 add_custom_command(OUTPUT ${BRONDEL_WINE_DIR}/prefix.stamp

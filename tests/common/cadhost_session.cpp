@@ -8,6 +8,11 @@ namespace test_common {
 
 CadhostSession::CadhostSession(std::vector<std::string> scriptLines) : script_(std::move(scriptLines)) {}
 
+CadhostSession& CadhostSession::Host(const CommandHost& host) {
+  host_ = &host;
+  return *this;
+}
+
 CadhostSession& CadhostSession::Drawing(const std::string& path) {
   arguments_.insert(arguments_.end(), {"--drawing", path});
   return *this;
@@ -48,10 +53,16 @@ ProgramRun CadhostSession::Run(const TempFolder& folder) const {
   std::string text;
   for (const std::string& line : script_) text += line + "\n";
   WriteFile(script, text);
-  std::vector<std::string> arguments{"--script", script};
-  arguments.insert(arguments.end(), arguments_.begin(), arguments_.end());
+  static const CommandHost linux;
+  const CommandHost& host = host_ != nullptr ? *host_ : linux;
+  // Every option that CadhostSession sets itself is followed by a path.
+  std::vector<std::string> arguments{"--script", host.HostPath(script)};
+  for (std::size_t i = 0; i + 1 < arguments_.size(); i += 2) {
+    arguments.push_back(arguments_[i]);
+    arguments.push_back(host.HostPath(arguments_[i + 1]));
+  }
   arguments.insert(arguments.end(), extraArguments_.begin(), extraArguments_.end());
-  return RunProgram(ProgramPath("cadhost"), arguments, environment_, timeout_);
+  return host.Run(arguments, environment_, timeout_);
 }
 
 }  // namespace test_common

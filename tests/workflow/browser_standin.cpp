@@ -7,14 +7,20 @@
 //   BROWSER_STANDIN_RECORD  file that receives the number of arguments and each argument, one per line
 //   BROWSER_STANDIN_CHOOSE  catalogue id of the product to choose on the page
 //   BROWSER_STANDIN_HOLD    wait until this file exists before ending (the test releases the browser)
-//   BROWSER_STANDIN_EXIT    the exit code (default 0: Cancel); "crash" ends by SIGABRT, "killed" by SIGKILL
-// Exit code 90 when the page or the choice failed (the reason on standard error).
+//   BROWSER_STANDIN_EXIT    the exit code (default 0: Cancel); "crash" ends by abort(), "killed" as by another
+//                           process (SIGKILL; on Windows TerminateProcess with exit code 1)
+// Exit code 90 when the page or the choice failed (the reason on standard error). The same source is the
+// Windows build's stand-in, for the command run by that build under Wine.
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#endif
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -131,11 +137,15 @@ int main(int argc, char** argv) {
   if (!choice.empty() && !Choose(PageAddressOf(commandLine), choice)) return kStandInFailed;
 
   const std::string hold = Environment("BROWSER_STANDIN_HOLD");
-  struct stat info {};
-  while (!hold.empty() && ::stat(hold.c_str(), &info) != 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::error_code error;
+  while (!hold.empty() && !std::filesystem::exists(hold, error)) std::this_thread::sleep_for(std::chrono::milliseconds(20));
 
   const std::string exitCode = Environment("BROWSER_STANDIN_EXIT");
   if (exitCode == "crash") std::abort();
+#ifdef _WIN32
+  if (exitCode == "killed") ::TerminateProcess(::GetCurrentProcess(), 1);
+#else
   if (exitCode == "killed") ::raise(SIGKILL);
+#endif
   return exitCode.empty() ? 0 : std::atoi(exitCode.c_str());
 }

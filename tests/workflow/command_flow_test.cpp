@@ -1,6 +1,7 @@
 // "BronSIL" run in cadhost on the sample office drawing, with the Vexor stand-in, the configurator on loopback
 // and the browser stand-in in place of the product browser: the whole road, and every way the run ends early
-// with the drawing and the project exactly as before.
+// with the drawing and the project exactly as before. Built twice: against the Linux build, and (with
+// COMMAND_HOST_WINDOWS_BUILD) against the Windows build, whose cadhost.exe, modules and stand-ins run under Wine.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "test_common/cadhost_session.h"
+#include "test_common/command_host.h"
 #include "test_common/configurator_process.h"
 #include "test_common/http_client.h"
 #include "test_common/paths.h"
@@ -37,8 +39,20 @@ using test_common::CadhostSession;
 using test_common::TempFolder;
 using test_common::ConfiguratorProcess;
 
-const std::string kDeploy = BRONDEL_DEPLOY_DIR;
 const std::string kDrawing = test_common::SamplePath("office_drawing.xml");
+
+// The host of this build of the test, made once.
+const test_common::CommandHost& Host() {
+#ifdef COMMAND_HOST_WINDOWS_BUILD
+  static const test_common::CommandHost host(COMMAND_HOST_WINDOWS_BUILD);
+#else
+  static const test_common::CommandHost host;
+#endif
+  return host;
+}
+bool UnderWine() { return Host().IsWine(); }
+// What the test names by its Linux path, as the host names it.
+std::string HostPath(const std::string& path) { return Host().HostPath(path); }
 const std::string kTitle = "Brondel Vexor plugin";
 // What the host prints for a command that is refused or not known; never expected in these runs.
 const std::string kRefused = "The main window is disabled";
@@ -67,6 +81,15 @@ std::string CommandOutput(const std::string& transcript) {
   return transcript.substr(from, end == std::string::npos ? std::string::npos : end - from);
 }
 
+// The folder's entries.
+std::vector<std::string> Entries(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 // A deployment folder with the plug-in, its libraries and the browser stand-in as the product browser; a
 // temporary folder for the run's work folder; the folder of what the run leaves.
 struct Deployment {
@@ -75,13 +98,18 @@ struct Deployment {
   std::string temp = root.path() + "/tmp";
   std::string record = root.path() + "/browser.txt";
   std::string saved = root.path() + "/after.xml";
+  // Where the host's temporary files go, and what was there before the run (Wine's is the prefix's own).
+  std::string hostTemp = Host().TemporaryFolder(temp);
+  std::vector<std::string> hostTempBefore;
 
-  explicit Deployment(bool withBrowser = true, const std::string& pluginFrom = kDeploy + "/Brondel_R23_x64.arx") {
+  explicit Deployment(bool withBrowser = true,
+                      const std::string& pluginFrom = Host().DeployDir() + "/Brondel_R23_x64.arx") {
     test_common::MakeFolders(deploy);
     test_common::MakeFolders(temp);
+    hostTempBefore = Entries(hostTemp);
     test_common::CopyFile(pluginFrom, deploy + "/Brondel_R23_x64.arx");
     for (const char* file : {"Qbase640.dll", "Vivev640.dll"})
-      test_common::CopyFile(kDeploy + "/" + file, deploy + "/" + file);
+      test_common::CopyFile(Host().DeployDir() + "/" + file, deploy + "/" + file);
     test_common::CopyFile(std::string(BRONDEL_SOURCE_DIR) + "/src/browser/Please_wait.html", deploy + "/Please_wait.html");
     if (withBrowser) test_common::CopyFile(BROWSER_STANDIN, deploy + "/ProductBrowser_x64.exe");
   }
@@ -94,7 +122,7 @@ struct Deployment {
     std::getline(lines, line);
     return count == "1" ? line : "(" + count + " arguments)";
   }
-  bool TempFolderEmpty() const { return fs::is_empty(temp); }
+  bool TempFolderEmpty() const { return Entries(hostTemp) == hostTempBefore; }
 };
 
 class CommandFlow : public ::testing::Test {
@@ -102,8 +130,10 @@ class CommandFlow : public ::testing::Test {
   static void SetUpTestSuite() {
     server_ = new ConfiguratorProcess();
     // The drawing as cadhost saves it when nothing was done: what every aborted run must leave.
+    ASSERT_EQ("", Host().error());
     Deployment untouched;
-    test_common::ProgramRun run = CadhostSession({"QUIT"}).Arguments(Arguments(untouched)).Run(untouched.root);
+    test_common::ProgramRun run =
+        CadhostSession({"QUIT"}).Host(Host()).Arguments(Arguments(untouched)).Run(untouched.root);
     baseline_ = new std::string(ReadAll(untouched.saved));
   }
   static void TearDownTestSuite() {
@@ -116,8 +146,8 @@ class CommandFlow : public ::testing::Test {
   }
 
   static std::vector<std::string> Arguments(const Deployment& d) {
-    return {"--drawing", kDrawing, "--load", VEXOR_STANDIN_MODULE, "--load", d.deploy + "/Brondel_R23_x64.arx",
-            "--save-drawing", d.saved};
+    return {"--drawing", HostPath(kDrawing), "--load", HostPath(Host().VexorModule()), "--load",
+            HostPath(d.deploy + "/Brondel_R23_x64.arx"), "--save-drawing", HostPath(d.saved)};
   }
   static std::string Base() { return server_->Base() + "/vexor"; }
 
@@ -128,9 +158,9 @@ class CommandFlow : public ::testing::Test {
     script.push_back("?");
     script.push_back("QUIT");
     environment.emplace("BRONDEL_CONFIGURATOR_URL", Base());
-    environment.emplace("BROWSER_STANDIN_RECORD", d.record);
+    environment.emplace("BROWSER_STANDIN_RECORD", HostPath(d.record));
     environment.emplace("TMPDIR", d.temp);
-    return CadhostSession(script).Arguments(Arguments(d)).Environment(environment).Run(d.root);
+    return CadhostSession(script).Host(Host()).Arguments(Arguments(d)).Environment(environment).Run(d.root);
   }
 
   // The run ended early: drawing and project as before, no work folder left, the host usable again.
@@ -170,7 +200,7 @@ TEST_F(CommandFlow, ChosenSilencerIsImportedRegisteredAndPlaced) {
   EXPECT_TRUE(d.TempFolderEmpty());
   // The project holds the product itself, not a name of the removed work folder's file, and the placed
   // silencer carries the product code of the record the import wrote.
-  EXPECT_FALSE(Has(drawing, d.temp)) << drawing;
+  EXPECT_FALSE(Has(drawing, UnderWine() ? std::string("\\Temp\\") : d.temp)) << drawing;
   EXPECT_TRUE(Has(drawing, "<ProductCode>BSR 250-600</ProductCode>")) << drawing;
   EXPECT_FALSE(Has(run.output, kRefused)) << run.output;
 }
@@ -196,8 +226,13 @@ TEST_F(CommandFlow, BrowserEndsOtherThanExportChangeNothing) {
   };
   const Case cases[] = {
       {"0", "BSR-250-600", nullptr},  // Cancel or the close box after a choice
-      {"crash", "BSR-250-600", "The product browser ended unexpectedly (exit code 134)"},
-      {"killed", "BSR-250-600", "The product browser ended unexpectedly (exit code 137)"},
+      // On Windows abort() ends a program with exit code 3, and the stand-in's kill is TerminateProcess(1).
+      {"crash", "BSR-250-600",
+       UnderWine() ? "The product browser ended unexpectedly (exit code 3)"
+                   : "The product browser ended unexpectedly (exit code 134)"},
+      {"killed", "BSR-250-600",
+       UnderWine() ? "The product browser ended unexpectedly (exit code 1)"
+                   : "The product browser ended unexpectedly (exit code 137)"},
       {"7", nullptr, "The product browser ended unexpectedly (exit code 7)"},
   };
   for (const Case& c : cases) {
@@ -220,7 +255,7 @@ TEST_F(CommandFlow, MissingBrowserProgramIsNamedWithItsFullPath) {
   const test_common::ProgramRun run = Run(d, {"BronSIL", "1A3"});
   ExpectNothingChanged(d, run);
   EXPECT_EQ(1u, Count(CommandOutput(run.output),
-                      "\n" + kTitle + ": Can not execute " + d.deploy + "/ProductBrowser_x64.exe.\n"))
+                      "\n" + kTitle + ": Can not execute " + HostPath(d.deploy + "/ProductBrowser_x64.exe") + ".\n"))
       << run.output;
 }
 
@@ -275,9 +310,10 @@ TEST_F(CommandFlow, AnAddressSettingThatIsNotHttpEndsBeforeAnything) {
 }
 
 TEST_F(CommandFlow, TitleOfAPluginWithoutAVersion) {
+  if (UnderWine()) GTEST_SKIP() << "the Windows module's version is a version resource, not a marker to blank out";
   // A copy of the plug-in whose version block cannot be found: the title ends with the blank.
   TempFolder patched;
-  std::string module = ReadAll(kDeploy + "/Brondel_R23_x64.arx");
+  std::string module = ReadAll(Host().DeployDir() + "/Brondel_R23_x64.arx");
   const std::string marker = "BRONDEL_PRODUCT_VERSION=";
   const std::size_t at = module.find(marker);
   ASSERT_NE(std::string::npos, at);
@@ -297,8 +333,7 @@ class InteractiveCadhost {
   InteractiveCadhost(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment) {
     int input[2], output[2];
     if (::pipe(input) != 0 || ::pipe(output) != 0) return;
-    std::vector<std::string> argv = {std::string(BRONDEL_BINARY_DIR) + "/bin/cadhost"};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> argv = Host().CommandLine(arguments);
     std::vector<char*> args;
     for (std::string& a : argv) args.push_back(a.data());
     args.push_back(nullptr);
@@ -350,7 +385,7 @@ class InteractiveCadhost {
   }
   std::string Output() {
     std::lock_guard<std::mutex> lock(mutex_);
-    return output_;
+    return test_common::WithoutCarriageReturns(output_);
   }
   // Waits (bounded: the machines are slow, this is no expectation of speed) until the output holds `part`.
   bool WaitForOutput(const std::string& part) { return WaitFor([&] { return Has(Output(), part); }); }
@@ -392,8 +427,8 @@ void ExpectTheNextCommandTaken(InteractiveCadhost& host, std::size_t from) {
 TEST_F(CommandFlow, WhatIsTypedWhileTheBrowserIsOpenIsRefusedAndTheEndIsNoticed) {
   Deployment d;
   const std::string release = d.root.path() + "/release";
-  InteractiveCadhost host(Arguments(d), {{"BRONDEL_CONFIGURATOR_URL", Base()}, {"BROWSER_STANDIN_RECORD", d.record},
-                                         {"BROWSER_STANDIN_HOLD", release}, {"BROWSER_STANDIN_EXIT", "0"},
+  InteractiveCadhost host(Arguments(d), {{"BRONDEL_CONFIGURATOR_URL", Base()}, {"BROWSER_STANDIN_RECORD", HostPath(d.record)},
+                                         {"BROWSER_STANDIN_HOLD", HostPath(release)}, {"BROWSER_STANDIN_EXIT", "0"},
                                          {"TMPDIR", d.temp}});
   ASSERT_TRUE(host.started());
   host.Type("BronSIL");
@@ -478,7 +513,7 @@ TEST_F(CommandFlow, EscapeDuringADownloadEndsTheCommand) {
     ASSERT_GT(stalling.port(), 0) << stalling.error();
     Deployment d;
     InteractiveCadhost host(Arguments(d), {{"BRONDEL_CONFIGURATOR_URL", stalling.Base() + "/vexor"},
-                                           {"BROWSER_STANDIN_RECORD", d.record}, {"BROWSER_STANDIN_EXIT", "1"},
+                                           {"BROWSER_STANDIN_RECORD", HostPath(d.record)}, {"BROWSER_STANDIN_EXIT", "1"},
                                            {"BROWSER_STANDIN_CHOOSE", "BSR-250-600"}, {"TMPDIR", d.temp}});
     ASSERT_TRUE(host.started());
     host.Type("BronSIL");

@@ -9,8 +9,7 @@
 #include "platform/acad/types.h"
 #include "platform/win/error.h"
 #include "platform/win/library.h"
-#include "platform/posix/library_loading.h"
-#include "platform/posix/posix_path.h"
+#include "host_files.h"
 #include "registry_internal.h"
 
 namespace cadhost {
@@ -142,11 +141,12 @@ int acedArxLoad(const wchar_t* application) {
   }
   const std::string utf8 = cadhost::Utf8FromWide(requested);
   // The path is wide, any Unicode name: it is found as it is, never through the ANSI code page.
-  const std::string file = win::posix::PosixPathOf(utf8.c_str());
-  win::HMODULE module = win::posix::LoadLibraryAtPosixPath(file);
+  const std::string file = cadhost::HostFileOf(requested);
+  std::string reason;
+  win::HMODULE module = cadhost::LoadApplicationLibrary(file, reason);
   if (module == nullptr) {
     const win::DWORD code = win::GetLastError();
-    error = "cannot load \"" + utf8 + "\": " + win::LastLoadLibraryErrorText();
+    error = "cannot load \"" + utf8 + "\": " + reason;
     win::SetLastError(code);
     return RTERROR;
   }

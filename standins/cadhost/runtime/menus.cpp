@@ -1,9 +1,7 @@
 // Partial menus: a list of loaded menu files. The same path loaded twice is two copies, as on the host.
 #include "platform/acad/menu.h"
 
-#include <sys/stat.h>
-
-#include <fstream>
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,7 +9,7 @@
 #include "cadhost/menus.h"
 #include "cadhost/names.h"
 #include "platform/acad/print.h"
-#include "platform/posix/posix_path.h"
+#include "host_files.h"
 
 namespace cadhost {
 namespace {
@@ -22,12 +20,12 @@ std::vector<LoadedMenu>& Menus() {
 }
 
 // Larger than any menu package; a bigger file is refused before it is read.
-constexpr off_t kMaxMenuFileSize = 64 << 20;
+constexpr std::uint64_t kMaxMenuFileSize = 64 << 20;
 
-bool ReadMenu(const std::wstring& requested, const std::string& file, off_t size, MenuPackage& menu) {
+bool ReadMenu(const std::wstring& requested, const std::string& file, std::uint64_t size, MenuPackage& menu) {
   try {
     if (size > kMaxMenuFileSize) throw MenuPackageError("larger than a menu package");
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in = OpenInputFile(file);
     std::ostringstream bytes;
     bytes << in.rdbuf();
     if (!in) throw MenuPackageError("cannot be read");
@@ -50,18 +48,18 @@ namespace acad {
 
 bool acedLoadPartialMenu(const wchar_t* path) {
   if (path == nullptr || *path == L'\0') return false;
-  const std::string file = win::posix::PosixPathOf(cadhost::Utf8FromWide(path).c_str());
-  struct stat info;
-  if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  const std::string file = cadhost::HostFileOf(path);
+  std::uint64_t size = 0;
+  if (!cadhost::IsRegularFile(file, size)) return false;
   cadhost::MenuPackage menu;
-  if (!cadhost::ReadMenu(path, file, info.st_size, menu)) return false;
+  if (!cadhost::ReadMenu(path, file, size, menu)) return false;
   cadhost::Menus().push_back({path, file, menu});
   return true;
 }
 
 bool acedUnloadPartialMenu(const wchar_t* path) {
   if (path == nullptr || *path == L'\0') return false;
-  const std::string file = win::posix::PosixPathOf(cadhost::Utf8FromWide(path).c_str());
+  const std::string file = cadhost::HostFileOf(path);
   auto& menus = cadhost::Menus();
   for (auto it = menus.begin(); it != menus.end(); ++it) {
     if (it->file == file || cadhost::SameName(it->requestedPath, path)) {

@@ -2,7 +2,7 @@
 // stream (a data descriptor after the data) leave them zero in the local headers.
 #include "cadhost/zip_package.h"
 
-#include <zlib.h>
+#include "inflate.h"
 
 #include <cstdint>
 
@@ -15,6 +15,16 @@ constexpr std::uint32_t kLocalHeader = 0x04034b50;
 constexpr std::size_t kEndSize = 22;
 constexpr std::size_t kEntrySize = 46;
 constexpr std::size_t kLocalSize = 30;
+
+// The zip format's CRC-32 (reflected polynomial 0xEDB88320), bit by bit: menu entries are small.
+std::uint32_t Crc32(const std::string& bytes) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (const char c : bytes) {
+    crc ^= static_cast<unsigned char>(c);
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
 
 struct Entry {
   std::string name;
@@ -68,28 +78,6 @@ std::vector<Entry> Directory(const std::string& bytes) {
   return entries;
 }
 
-std::string Inflate(const std::string& packed, std::size_t size, const std::string& name) {
-  std::string out(size, '\0');
-  z_stream stream{};
-  if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) throw ZipError("cannot start inflating " + name);
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
-  stream.avail_in = static_cast<uInt>(packed.size());
-  // One byte of room beyond the recorded size shows data longer than recorded.
-  unsigned char spare = 0;
-  stream.next_out = size ? reinterpret_cast<Bytef*>(&out[0]) : &spare;
-  stream.avail_out = static_cast<uInt>(size ? size : 1);
-  int status = inflate(&stream, Z_FINISH);
-  if (size && status == Z_BUF_ERROR && stream.avail_out == 0) {
-    stream.next_out = &spare;
-    stream.avail_out = 1;
-    status = inflate(&stream, Z_FINISH);
-  }
-  const std::size_t made = stream.total_out;
-  inflateEnd(&stream);
-  if (status != Z_STREAM_END || made != size) throw ZipError(name + " in the zip package is damaged");
-  return out;
-}
-
 }  // namespace
 
 std::vector<std::string> ZipEntryNames(const std::string& package) {
@@ -115,13 +103,12 @@ std::string ZipEntry(const std::string& package, const std::string& name) {
       if (entry.packedSize != entry.size) throw ZipError(name + " in the zip package is damaged");
       bytes = packed;
     } else if (entry.method == 8) {
-      bytes = Inflate(packed, entry.size, name);
+      bytes = InflateEntry(packed, entry.size, name);
     } else {
       throw ZipError(name + " in the zip package uses compression method " + std::to_string(entry.method) +
                      " (stored and deflate are read)");
     }
-    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size()));
-    if (crc != entry.crc) throw ZipError(name + " in the zip package is damaged (CRC-32)");
+    if (Crc32(bytes) != entry.crc) throw ZipError(name + " in the zip package is damaged (CRC-32)");
     return bytes;
   }
   throw ZipError("the zip package holds no " + name);

@@ -17,7 +17,7 @@
 #include "browser/dialog_layout.h"
 #include "browser_process.h"
 #include "test_page_server.h"
-#include "wine_session.h"
+#include "test_common/wine_session.h"
 #include "x_display_tools.h"
 
 namespace browser {
@@ -33,6 +33,8 @@ using namespace std::chrono_literals;
 using browser::BrowserDialogLayout;
 using browser::DialogBaseUnits;
 using browser::PixelRect;
+using test_common::WindowsPath;
+using test_common::WineSession;
 
 const std::string kProgram = std::string(BRONDEL_WINDOWS_BUILD_DIR) + "/deploy/ProductBrowser_x64.exe";
 const std::string kProbe = std::string(BRONDEL_WINDOWS_BUILD_DIR) + "/tests/browser_win_probe.exe";

@@ -10,8 +10,7 @@
 #include <set>
 #include <sstream>
 
-#include <unistd.h>
-
+#include "../host_files.h"
 #include "drawing_runtime.h"
 #include "xml/document_limits.h"
 
@@ -331,7 +330,7 @@ void SaveEntity(TiXmlElement& block, const acad::AcDbDatabase& database, const a
 }
 
 bool ReadWholeFile(const std::string& path, std::string& text, std::string& error) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  std::ifstream in = OpenInputFile(path, std::ios::binary | std::ios::ate);
   if (!in) {
     error = "cannot open " + path + ": " + std::strerror(errno);
     return false;
@@ -488,18 +487,19 @@ bool SaveDrawing(const std::string& requested, std::string& error) {
   }
   const std::string temporary = path + ".saving";
   {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    std::ofstream out = OpenOutputFile(temporary);
     out << text;
     out.flush();
     if (!out) {
       error = "cannot write " + temporary + ": " + std::strerror(errno);
-      std::remove(temporary.c_str());
+      RemoveFile(temporary);
       return false;
     }
   }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    error = "cannot replace " + path + ": " + std::strerror(errno);
-    std::remove(temporary.c_str());
+  std::string reason;
+  if (!MoveFileOver(temporary, path, reason)) {
+    error = "cannot replace " + path + ": " + reason;
+    RemoveFile(temporary);
     return false;
   }
   document->sections() = sections;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "test_common/child_process.h"
+#include "test_common/command_host.h"
 #include "test_common/temp_folder.h"
 
 namespace test_common {
@@ -16,6 +17,9 @@ class CadhostSession {
   // One input per line, as in a script file.
   explicit CadhostSession(std::vector<std::string> scriptLines = {});
 
+  // The host that runs the script (the Linux build's cadhost when none is given); the paths of Drawing, Load and
+  // SaveDrawing and the script's own are given to it as it names them.
+  CadhostSession& Host(const CommandHost& host);
   CadhostSession& Drawing(const std::string& path);      // --drawing path
   CadhostSession& Load(const std::string& module);       // --load module, in the order given
   CadhostSession& SaveDrawing(const std::string& path);  // --save-drawing path
@@ -24,7 +28,7 @@ class CadhostSession {
   CadhostSession& Environment(const test_common::Environment& variables);
   CadhostSession& TimeOut(std::chrono::milliseconds timeout);
 
-  // Writes the script to folder/input.scr and runs build/bin/cadhost --script it with the options above.
+  // Writes the script to folder/input.scr and runs the host's cadhost --script it with the options above.
   ProgramRun Run(const TempFolder& folder) const;
 
  private:
@@ -33,6 +37,7 @@ class CadhostSession {
   std::vector<std::string> extraArguments_;
   test_common::Environment environment_;
   std::chrono::milliseconds timeout_ = std::chrono::seconds(120);
+  const CommandHost* host_ = nullptr;
 };
 
 }  // namespace test_common

@@ -1,22 +1,26 @@
-#include "wine_session.h"
+#include "test_common/wine_session.h"
 
 #include <filesystem>
 
-namespace browser_test {
+namespace test_common {
 
 WineSession::WineSession(const std::string& windowsBuildDir) : wineRun_(windowsBuildDir + "/wine/wine_run") {
+  if (std::string(BRONDEL_WINESERVER).empty()) {
+    error_ = "wineserver is not installed";
+    return;
+  }
   if (!std::filesystem::exists(windowsBuildDir + "/wine/prefix.stamp") || !std::filesystem::exists(wineRun_)) {
     error_ = "the Wine prefix of the Windows build is missing: build " + windowsBuildDir + " first";
     return;
   }
   serverEnvironment_ = {{"WINEPREFIX", windowsBuildDir + "/wine/prefix"}};
   // The server stays for the whole test program, so each program starts without making it anew.
-  test_common::RunProgram(BRONDEL_WINESERVER, {"-p"}, serverEnvironment_, std::chrono::minutes(1));
+  RunProgram(BRONDEL_WINESERVER, {"-p"}, serverEnvironment_, std::chrono::minutes(1));
 }
 
 WineSession::~WineSession() {
   if (error_.empty()) {
-    test_common::RunProgram(BRONDEL_WINESERVER, {"-k"}, serverEnvironment_, std::chrono::minutes(1));
+    RunProgram(BRONDEL_WINESERVER, {"-k"}, serverEnvironment_, std::chrono::minutes(1));
   }
 }
 
@@ -27,14 +31,14 @@ std::vector<std::string> WineSession::WineArguments(const std::string& program,
   return all;
 }
 
-std::unique_ptr<test_common::ChildProcess> WineSession::Start(const std::string& program,
-                                                              const std::vector<std::string>& arguments) const {
-  return std::make_unique<test_common::ChildProcess>(wineRun_, WineArguments(program, arguments));
+std::unique_ptr<ChildProcess> WineSession::Start(const std::string& program, const std::vector<std::string>& arguments,
+                                                 const Environment& environment) const {
+  return std::make_unique<ChildProcess>(wineRun_, WineArguments(program, arguments), environment);
 }
 
-test_common::ProgramRun WineSession::Run(const std::string& program, const std::vector<std::string>& arguments,
-                                         std::chrono::milliseconds timeout) const {
-  return test_common::RunProgram(wineRun_, WineArguments(program, arguments), {}, timeout);
+ProgramRun WineSession::Run(const std::string& program, const std::vector<std::string>& arguments,
+                            std::chrono::milliseconds timeout, const Environment& environment) const {
+  return RunProgram(wineRun_, WineArguments(program, arguments), environment, timeout);
 }
 
 std::string WindowsPath(const std::string& linuxPath) {
@@ -45,4 +49,4 @@ std::string WindowsPath(const std::string& linuxPath) {
   return path;
 }
 
-}  // namespace browser_test
+}  // namespace test_common

@@ -1,4 +1,4 @@
-// Wine for the Windows program's GUI tests: the Windows build's own prefix (made by that build: no Mono, no
+// Wine for tests that run the Windows build's programs: that build's own prefix (made by that build: no Mono, no
 // HTML engine, no menu entries, no crash dialog), its programs started through the build's wrapper, and one
 // wine server kept running for the whole test program.
 #pragma once
@@ -10,7 +10,7 @@
 
 #include "test_common/child_process.h"
 
-namespace browser_test {
+namespace test_common {
 
 class WineSession {
  public:
@@ -23,21 +23,22 @@ class WineSession {
   const std::string& error() const { return error_; }
 
   // Starts a Windows program of the Linux file system under Wine.
-  std::unique_ptr<test_common::ChildProcess> Start(const std::string& program,
-                                                   const std::vector<std::string>& arguments) const;
+  // Variables of `environment` are added to (or, when empty, removed from) what the program inherits.
+  std::unique_ptr<ChildProcess> Start(const std::string& program, const std::vector<std::string>& arguments,
+                                      const Environment& environment = {}) const;
   // Runs one to its end (at most timeout).
-  test_common::ProgramRun Run(const std::string& program, const std::vector<std::string>& arguments,
-                              std::chrono::milliseconds timeout) const;
+  ProgramRun Run(const std::string& program, const std::vector<std::string>& arguments,
+                 std::chrono::milliseconds timeout, const Environment& environment = {}) const;
 
  private:
   std::vector<std::string> WineArguments(const std::string& program, const std::vector<std::string>& arguments) const;
 
   std::string wineRun_;  // the build's wrapper: wine in the build's prefix
-  test_common::Environment serverEnvironment_;
+  Environment serverEnvironment_;
   std::string error_;
 };
 
 // The path Wine gives a Linux file (its drive Z: is the root): "Z:\dir\file".
 std::string WindowsPath(const std::string& linuxPath);
 
-}  // namespace browser_test
+}  // namespace test_common
