@@ -13,8 +13,7 @@
 #include "test_common/dll_exports.h"
 #include "test_common/paths.h"
 #include "test_common/temp_folder.h"
-#include "test_common/wine.h"
-#include "wine_class_view.h"
+#include "installation.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -31,6 +30,8 @@ std::string DllPath() {
   std::replace(path.begin(), path.end(), '/', '\\');
   return path;
 }
+
+std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
 // What regsvr32 does: load the DLL and call one of its entries.
 HRESULT CallServerEntry(const char* entry) {
@@ -85,12 +86,8 @@ class UsageServer : public ::testing::Test {
 
   // Installs the reporter for the current user as usage_register.exe does.
   void Register() {
-    if (test_common::UnderWine()) {
-      std::string error;
-      ASSERT_TRUE(wine_classes::LinkMachineClassesKeyToUser(
-          L"CLSID\\{2A348B31-5FDE-4367-AC79-E12632F06CB2}", &error)) << error;
-    }
-    ASSERT_EQ(CallServerEntry("DllRegisterServer"), S_OK);
+    std::string error;
+    ASSERT_TRUE(usage_installation::Install(Wide(DllPath()), &error)) << error;
   }
 
   com::HRESULT Create(usage_com::IUsageReporter** reporter) {
@@ -124,7 +121,7 @@ TEST_F(UsageServer, CoCreateInstanceFindsTheReporterOnlyWhileItIsRegistered) {
 
   Register();
   const std::string path = DllPath();
-  EXPECT_EQ(UserClassValue(L"\\InprocServer32", nullptr), std::wstring(path.begin(), path.end()));
+  EXPECT_EQ(UserClassValue(L"\\InprocServer32", nullptr), Wide(path));
   EXPECT_EQ(UserClassValue(L"\\InprocServer32", L"ThreadingModel"), L"Apartment");
   ASSERT_EQ(Create(&reporter), S_OK);
   ASSERT_NE(reporter, nullptr);

@@ -1,13 +1,12 @@
-// usage_register.exe: installs or removes the usage reporter for the current user, as regsvr32 does (it
-// loads the DLL and calls its DllRegisterServer or DllUnregisterServer), and under Wine also lets COM see
-// the user's class (wine_class_view.h).
+// usage_register.exe: installs or removes the usage reporter for the current user, as regsvr32 does
+// (installation.h).
 //
 //   usage_register [/u] [path of usage_reporter.dll]    (default: the DLL beside this program)
 // Exit code 0 when done, 1 with a message on standard error otherwise.
 #include <cstdio>
 #include <string>
 
-#include "wine_class_view.h"
+#include "installation.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -15,8 +14,6 @@
 #include <windows.h>
 
 namespace {
-
-const wchar_t kClassId[] = L"{2A348B31-5FDE-4367-AC79-E12632F06CB2}";
 
 std::wstring BesideThisProgram(const wchar_t* name) {
   wchar_t path[MAX_PATH];
@@ -47,24 +44,7 @@ int wmain(int argc, wchar_t** argv) {
     }
   }
   if (dll.empty()) dll = BesideThisProgram(L"usage_reporter.dll");
-
-  if (!remove && wine_classes::UnderWine()) {
-    std::string error;
-    if (!wine_classes::LinkMachineClassesKeyToUser(std::wstring(L"CLSID\\") + kClassId, &error))
-      return Fail(error);
-  }
-  const HMODULE library = ::LoadLibraryW(dll.c_str());
-  if (library == nullptr)
-    return Fail("cannot load the reporter's DLL (error " + std::to_string(::GetLastError()) + ")");
-  const char* entry = remove ? "DllUnregisterServer" : "DllRegisterServer";
-  using Entry = HRESULT(__stdcall*)();
-  const auto call = reinterpret_cast<Entry>(reinterpret_cast<void*>(::GetProcAddress(library, entry)));
-  const HRESULT result = call != nullptr ? call() : E_NOINTERFACE;
-  ::FreeLibrary(library);
-  if (FAILED(result)) {
-    char code[16];
-    std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(result));
-    return Fail(std::string(entry) + " failed with " + code);
-  }
-  return 0;
+  std::string error;
+  const bool done = remove ? usage_installation::Remove(dll, &error) : usage_installation::Install(dll, &error);
+  return done ? 0 : Fail(error);
 }
