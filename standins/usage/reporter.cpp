@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <type_traits>
 
 #include "platform/com.h"
 #include "platform/usage_com.h"
@@ -28,6 +29,12 @@ State& Shared() {
   static auto* state = new State();
   return *state;
 }
+
+// The method table is what COM calls (Windows' own COM too): a virtual destructor declared in the interface
+// would take table slots in front of the methods that follow it.
+static_assert(!std::has_virtual_destructor_v<usage_com::IUsageReporter> &&
+                  !std::has_virtual_destructor_v<com::IRunnableObject>,
+              "COM interfaces have no virtual destructor");
 
 std::atomic<int> liveObjects{0};
 std::atomic<int> serverLocks{0};
