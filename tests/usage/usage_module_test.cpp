@@ -2,16 +2,16 @@
 // installed while the module is loaded and gone once it is unloaded; a bad fault list refuses the load.
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
+#include <vector>
 
 #include "cadhost/control.h"
 #include "platform/acad/app.h"
 #include "platform/acad/types.h"
 #include "platform/com.h"
 #include "platform/usage_com.h"
-#include "test_common/dll_exports.h"
 #include "test_common/paths.h"
+#include "test_common/pe_exports.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -45,7 +45,10 @@ class UsageModule : public ::testing::Test {
 };
 
 TEST_F(UsageModule, ExportsOnlyTheHostsEntryPoint) {
-  EXPECT_EQ(test_common::DllExportNames(kModulePath), std::set<std::string>{"acrxEntryPoint"});
+  const test_common::PeExports exports = test_common::ReadPeExports(kModulePath);
+  ASSERT_EQ(exports.error, "");
+  EXPECT_EQ(exports.names, std::vector<std::string>{"acrxEntryPoint"});
+  EXPECT_EQ(exports.ordinalsWithoutName, 0u);
 }
 
 TEST_F(UsageModule, InstallsTheReporterWhileItIsLoaded) {

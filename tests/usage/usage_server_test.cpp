@@ -4,14 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/com.h"
 #include "platform/usage_com.h"
-#include "test_common/dll_exports.h"
 #include "test_common/paths.h"
+#include "test_common/pe_exports.h"
 #include "test_common/temp_folder.h"
 #include "installation.h"
 
@@ -98,9 +97,12 @@ class UsageServer : public ::testing::Test {
 };
 
 TEST_F(UsageServer, ExportsExactlyTheComServerEntriesAndCarriesAVersion) {
-  EXPECT_EQ(test_common::DllExportNames(DllPath()),
-            (std::set<std::string>{"DllCanUnloadNow", "DllGetClassObject", "DllRegisterServer",
-                                   "DllUnregisterServer"}));
+  const test_common::PeExports exports = test_common::ReadPeExports(DllPath());
+  ASSERT_EQ(exports.error, "");
+  EXPECT_TRUE(exports.is64);
+  EXPECT_EQ(exports.names, (std::vector<std::string>{"DllCanUnloadNow", "DllGetClassObject", "DllRegisterServer",
+                                                     "DllUnregisterServer"}));
+  EXPECT_EQ(exports.ordinalsWithoutName, 0u);
   DWORD handle = 0;
   const DWORD size = ::GetFileVersionInfoSizeA(DllPath().c_str(), &handle);
   ASSERT_GT(size, 0u);

@@ -2,13 +2,16 @@
 // entry point and nothing else (the library's functions come from brondel_vexor.dll).
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
+#include <vector>
 
-#include "test_common/dll_exports.h"
 #include "test_common/paths.h"
+#include "test_common/pe_exports.h"
 
 TEST(VexorModule, ExportsOnlyTheHostsEntryPoint) {
-  EXPECT_EQ(test_common::DllExportNames(test_common::ProgramPath("vexor_standin.arx")),
-            std::set<std::string>{"acrxEntryPoint"});
+  const test_common::PeExports exports = test_common::ReadPeExports(test_common::ProgramPath("vexor_standin.arx"));
+  ASSERT_EQ(exports.error, "");
+  EXPECT_TRUE(exports.is64);
+  EXPECT_EQ(exports.names, std::vector<std::string>{"acrxEntryPoint"});
+  EXPECT_EQ(exports.ordinalsWithoutName, 0u);
 }

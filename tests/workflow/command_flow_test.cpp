@@ -327,6 +327,37 @@ TEST_F(CommandFlow, TitleOfAPluginWithoutAVersion) {
   ExpectNothingChanged(d, run);
 }
 
+// The 2018 road: the host of that release loads the release loader from a deployment folder whose name has an
+// accent and a blank; the loader brings the two libraries, the menu beside it and the 2018 module, and the
+// command runs from it to the product browser (Cancel: nothing changes).
+TEST_F(CommandFlow, ReleaseLoaderOf2018RunsTheCommandFromAFolderWithAnAccent) {
+  TempFolder root;
+  const std::string deploy = root.path() + "/B\xC3\xBCro Plan";  // "Büro Plan"
+  const std::string record = root.path() + "/browser.txt";
+  const std::string saved = root.path() + "/after.xml";
+  test_common::MakeFolders(deploy);
+  for (const char* file : {"Brondel_Load_R22_x64.arx", "Brondel_R22_x64.arx", "Qbase640.dll", "Vivev640.dll",
+                           "BrondelVexo.cuix", "Please_wait.html"})
+    test_common::CopyFile(Host().DeployDir() + "/" + file, deploy + "/" + file);
+  test_common::CopyFile(BROWSER_STANDIN, deploy + "/ProductBrowser_x64.exe");
+  const test_common::ProgramRun run =
+      CadhostSession({"arx", "menus", "BronSIL", "1A3", "arx", "?", "QUIT"})
+          .Host(Host())
+          .Arguments({"--release", "22", "--drawing", HostPath(kDrawing), "--load", HostPath(Host().VexorModule()),
+                      "--load", HostPath(deploy + "/Brondel_Load_R22_x64.arx"), "--save-drawing", HostPath(saved)})
+          .Environment({{"BRONDEL_CONFIGURATOR_URL", Base()}, {"BROWSER_STANDIN_RECORD", HostPath(record)},
+                        {"BROWSER_STANDIN_EXIT", "0"}, {"PROGRAMDATA", root.path() + "/ProgramData"}})
+          .Run(root);
+  EXPECT_EQ(0, run.exitCode) << run.errors;
+  for (const char* loaded : {"module: Qbase640.dll\n", "module: Vivev640.dll\n", "module: Brondel_R22_x64.arx\n",
+                             "\\BrondelVexo.cuix\n  group BRONDELVEXO\n",
+                             "Brondel_Load_R22_x64.arx - unlocked, MDI-aware\nBrondel_R22_x64.arx - unlocked, MDI-aware\n"})
+    EXPECT_TRUE(Has(run.output, loaded)) << loaded << "\n" << run.output;
+  EXPECT_TRUE(fs::exists(record)) << "the product browser did not start\n" << run.output;
+  EXPECT_FALSE(Has(run.output, "Unknown command")) << run.output;
+  EXPECT_EQ(*baseline_, ReadAll(saved)) << "the drawing or the project changed";
+}
+
 // cadhost reading its input from a pipe, as from a person at a terminal: lines are written while it runs.
 class InteractiveCadhost {
  public:
