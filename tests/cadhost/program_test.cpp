@@ -1,6 +1,7 @@
 // The cadhost program run as a real process with script files.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "test_common/cadhost_session.h"
@@ -115,6 +116,15 @@ TEST(CadhostProgram, ArxListsAndUnloadsApplications) {
   EXPECT_NE(run.output.find("commands\nACAD: ARX (ARX)\nACAD: QUIT (QUIT)\n"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("Unknown command \"FRAGE\"."), std::string::npos);
   EXPECT_NE(run.output.find("\"FixtureApp.arx\" is not loaded"), std::string::npos);
+}
+
+// Without a script the host reads its standard input on a thread of its own; input that ends at once ends the
+// session, and the reading thread with it.
+TEST(CadhostProgram, TypedInputThatEndsAtOnceEndsTheSession) {
+  const auto run = cadhost_test::TestHost().Run({}, {}, std::chrono::seconds(120));
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_FALSE(run.timedOut);
+  EXPECT_EQ(run.output, "Command: \n");
 }
 
 TEST(CadhostProgram, BadArgumentsAreRefusedWithAReason) {
