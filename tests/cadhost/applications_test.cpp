@@ -1,9 +1,7 @@
 // Applications loaded into the host through their entry point, with real libraries.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 
 #include "cadhost/applications.h"
@@ -12,6 +10,7 @@
 #include "test_common/temp_folder.h"
 #include "platform/acad.h"
 #include "platform/win.h"
+#include "process_state.h"
 
 namespace {
 
@@ -19,12 +18,7 @@ using namespace acad;
 
 const std::string kFixtureDir = CADHOST_FIXTURE_DIR;
 
-bool IsMapped(const std::string& path) {
-  void* handle = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD);
-  if (handle == nullptr) return false;
-  ::dlclose(handle);
-  return true;
-}
+bool IsMapped(const std::string& path) { return cadhost_test::IsLibraryMapped(path); }
 
 const cadhost::ApplicationInfo* Loaded(const std::wstring& name) {
   static std::vector<cadhost::ApplicationInfo> list;
@@ -40,8 +34,8 @@ bool CommandKnown(const wchar_t* name) {
 // Sets the fixture's behaviour for one scope.
 class FixtureMode {
  public:
-  explicit FixtureMode(const char* mode) { ::setenv("CADHOST_FIXTURE_APP_MODE", mode, 1); }
-  ~FixtureMode() { ::unsetenv("CADHOST_FIXTURE_APP_MODE"); }
+  explicit FixtureMode(const char* mode) { cadhost_test::SetVariable("CADHOST_FIXTURE_APP_MODE", mode); }
+  ~FixtureMode() { cadhost_test::SetVariable("CADHOST_FIXTURE_APP_MODE", nullptr); }
 };
 
 // A copy of the fixture application under another file name, so that it is a library of its own.

@@ -6,8 +6,6 @@
 #include <sstream>
 #include <string>
 
-#include <unistd.h>
-
 #include "cadhost/drawing.h"
 #include "platform/acad/database.h"
 #include "platform/acad/docman.h"

@@ -102,15 +102,22 @@ TEST_F(InputTest, MessageBoxesAnsweredOnTheCommandLine) {
   }
   cadhost::PrintCapture output;
   Answer({"ok"});
-  int owner = 0;
-  EXPECT_EQ(win::MessageBoxA(&owner, "Vexor project is not open.", "Brondel Vexor plugin",
+#if defined(_WIN32)
+  // The system's box (answered through the host's thread hook) takes a real owner or none; a task-modal box
+  // has none, which is how the hook tells it.
+  const win::HWND owner = nullptr;
+#else
+  int ownerObject = 0;
+  const win::HWND owner = &ownerObject;
+#endif
+  EXPECT_EQ(win::MessageBoxA(owner, "Vexor project is not open.", "Brondel Vexor plugin",
                              win::MB_OK | win::MB_ICONWARNING | win::MB_TASKMODAL),
             win::IDOK);
   EXPECT_NE(output.text().find("** Brondel Vexor plugin (warning, task-modal) **\nVexor project is not open.\n[OK] <OK>: "),
             std::string::npos)
       << output.text();
   const cadhost::MessageBoxRecord& last = cadhost::MessageBoxesShown().back();
-  EXPECT_EQ(last.owner, &owner);
+  EXPECT_EQ(last.owner, owner);
   EXPECT_EQ(last.type & win::MB_ICONMASK, win::MB_ICONWARNING);
   EXPECT_EQ(last.text, "Vexor project is not open.");
 }

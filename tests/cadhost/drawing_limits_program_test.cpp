@@ -5,10 +5,12 @@
 #include <string>
 
 #include "test_common/cadhost_session.h"
+#include "test_host.h"
 
 namespace {
 
-using test_common::CadhostSession;
+using cadhost_test::HostPath;
+using cadhost_test::Session;
 using test_common::TempFolder;
 
 const std::string kFixture = std::string(BRONDEL_FIXTURES_DIR) + "/drawing/two_entities.xml";
@@ -36,10 +38,11 @@ TEST(DrawingLimits, ABadDrawingGivenAtStartEndsCadhostAndIsNotOverwritten) {
     TempFolder folder;
     const std::string path = folder.File("bad.xml");
     test_common::WriteFile(path, c.text);
-    const auto run = CadhostSession({"qsave"}).Drawing(path).SaveDrawing(path).Run(folder);
+    const auto run = Session({"qsave"}).Drawing(path).SaveDrawing(path).Run(folder);
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.exitCode, 2) << run.output << run.errors;
-    EXPECT_TRUE(Has(run.errors, "cadhost: cannot open the drawing: " + path + ": " + c.problem)) << run.errors;
+    EXPECT_TRUE(Has(run.errors, "cadhost: cannot open the drawing: " + HostPath(path) + ": " + c.problem))
+        << run.errors;
     EXPECT_TRUE(test_common::ReadFile(path) == c.text) << "the file was changed";
   }
 }
@@ -52,11 +55,12 @@ TEST(DrawingLimits, OpeningABadDrawingKeepsTheOpenOneAndSavesNothingOverIt) {
     test_common::CopyFile(kFixture, good);
     const std::string bad = folder.File("bad.xml");
     test_common::WriteFile(bad, c.text);
-    const auto run = CadhostSession({"open", bad, "qsave"}).Drawing(good).Run(folder);
+    const auto run = Session({"open", HostPath(bad), "qsave"}).Drawing(good).Run(folder);
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
-    EXPECT_TRUE(Has(run.output, "The drawing was not opened: " + bad + ": " + c.problem)) << run.output;
-    EXPECT_TRUE(Has(run.output, "Drawing saved to " + good + ".\n")) << "the open drawing stayed: " << run.output;
+    EXPECT_TRUE(Has(run.output, "The drawing was not opened: " + HostPath(bad) + ": " + c.problem)) << run.output;
+    EXPECT_TRUE(Has(run.output, "Drawing saved to " + HostPath(good) + ".\n"))
+        << "the open drawing stayed: " << run.output;
     EXPECT_TRUE(test_common::ReadFile(bad) == c.text) << "the bad file was changed";
   }
 }

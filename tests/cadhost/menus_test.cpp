@@ -2,6 +2,8 @@
 // ignore case and separators.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "cadhost/control.h"
 #include "cadhost/menus.h"
 #include "cadhost/names.h"
@@ -11,6 +13,15 @@
 #include "platform/acad.h"
 
 namespace {
+
+// A path as the file system tells files apart: on Windows without regard to letter case or separator (the host
+// keeps the path as given there; on POSIX it is the file found).
+std::string AsFileSystemSees(std::string path) {
+#if defined(_WIN32)
+  for (char& c : path) c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+#endif
+  return path;
+}
 
 TEST(PartialMenus, LoadTwiceMakesTwoCopiesAndUnloadRemovesOne) {
   test_common::TempFolder folder;
@@ -23,7 +34,7 @@ TEST(PartialMenus, LoadTwiceMakesTwoCopiesAndUnloadRemovesOne) {
   EXPECT_TRUE(acad::acedLoadPartialMenu(path.c_str()));
   EXPECT_TRUE(acad::acedLoadPartialMenu(path.c_str()));
   EXPECT_EQ(cadhost::LoadedMenus().size(), before + 2);
-  EXPECT_EQ(cadhost::LoadedMenus().back().file, folder.path() + "/Menus/Test.cuix");
+  EXPECT_EQ(AsFileSystemSees(cadhost::LoadedMenus().back().file), AsFileSystemSees(folder.path() + "/Menus/Test.cuix"));
   EXPECT_EQ(cadhost::LoadedMenus().back().menu.group, "BRONDELVEXO");
 
   EXPECT_TRUE(acad::acedUnloadPartialMenu(path.c_str()));

@@ -1,20 +1,23 @@
 // The cadhost program run as a real process with script files.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "test_common/cadhost_session.h"
+#include "test_host.h"
 
 namespace {
 
-using test_common::CadhostSession;
+using cadhost_test::HostPath;
+using cadhost_test::Session;
 using test_common::TempFolder;
 
 const std::string kFixtureApp = std::string(CADHOST_FIXTURE_DIR) + "/FixtureApp.arx";
 
 TEST(CadhostProgram, ScriptTranscriptIsExactlyWhatWasPrinted) {
   TempFolder folder;
-  const auto run = CadhostSession({"frage", "y", "2", "1,2,3", "hi there", "_frage", "ASKALL", "^C", "nosuch",
+  const auto run = Session({"frage", "y", "2", "1,2,3", "hi there", "_frage", "ASKALL", "^C", "nosuch",
                                    "^C", "", "QUIT", "frage"})
       .Load(kFixtureApp)
       .Run(folder);
@@ -46,7 +49,7 @@ TEST(CadhostProgram, ScriptTranscriptIsExactlyWhatWasPrinted) {
 
 TEST(CadhostProgram, ScriptEndingInsideAPromptEndsTheCommandAsEscape) {
   TempFolder folder;
-  const auto run = CadhostSession({"askall", "n"}).Load(kFixtureApp).Run(folder);
+  const auto run = Session({"askall", "n"}).Load(kFixtureApp).Run(folder);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.output,
             "fixture: message 1\n"
@@ -71,16 +74,17 @@ TEST(CadhostProgram, ABadModuleAtStartEndsTheProgramBeforeTheScript) {
     std::string reason;
   };
   const Case cases[] = {
-      {folder.path() + "/Text.arx", "cannot load \"" + folder.path() + "/Text.arx\""},
-      {noEntry, "\"" + noEntry + "\" is not an application"},
-      {folder.path() + "/Missing.arx", "cannot load \"" + folder.path() + "/Missing.arx\""},
+      {folder.path() + "/Text.arx", "cannot load \"" + HostPath(folder.path() + "/Text.arx") + "\""},
+      {noEntry, "\"" + HostPath(noEntry) + "\" is not an application"},
+      {folder.path() + "/Missing.arx", "cannot load \"" + HostPath(folder.path() + "/Missing.arx") + "\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.module);
-    const auto run = CadhostSession({"arx", "?"}).Load(kFixtureApp).Load(c.module).Run(folder);
+    const auto run = Session({"arx", "?"}).Load(kFixtureApp).Load(c.module).Run(folder);
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.output.find(c.reason), std::string::npos) << run.output;
-    EXPECT_NE(run.errors.find("cadhost: cannot load the application \"" + c.module + "\"\n"), std::string::npos)
+    EXPECT_NE(run.errors.find("cadhost: cannot load the application \"" + HostPath(c.module) + "\"\n"),
+              std::string::npos)
         << run.errors;
     EXPECT_EQ(run.output.find("Command:"), std::string::npos) << "the script ran: " << run.output;
     EXPECT_NE(run.output.find("fixture: message 1\n"), std::string::npos) << run.output;
@@ -90,17 +94,18 @@ TEST(CadhostProgram, ABadModuleAtStartEndsTheProgramBeforeTheScript) {
 
 TEST(CadhostProgram, ABadModuleLoadedByTheScriptIsReportedAndTheSessionGoesOn) {
   TempFolder folder;
-  const auto run = CadhostSession({"arx", "load", folder.path() + "/Missing.arx", "arx", "?"})
+  const auto run = Session({"arx", "load", HostPath(folder.path() + "/Missing.arx"), "arx", "?"})
       .Load(kFixtureApp)
       .Run(folder);
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_NE(run.output.find("cannot load \"" + folder.path() + "/Missing.arx\""), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("cannot load \"" + HostPath(folder.path() + "/Missing.arx") + "\""), std::string::npos)
+      << run.output;
   EXPECT_NE(run.output.find("\nFixtureApp.arx - unlocked\n"), std::string::npos) << run.output;
 }
 
 TEST(CadhostProgram, ArxListsAndUnloadsApplications) {
   TempFolder folder;
-  const auto run = CadhostSession({"arx", "c", "arx", "u", "FixtureApp.arx", "arx", "commands", "frage", "arx", "u",
+  const auto run = Session({"arx", "c", "arx", "u", "FixtureApp.arx", "arx", "commands", "frage", "arx", "u",
                                    "FixtureApp.arx"})
       .Load(kFixtureApp)
       .Run(folder);
@@ -111,6 +116,15 @@ TEST(CadhostProgram, ArxListsAndUnloadsApplications) {
   EXPECT_NE(run.output.find("commands\nACAD: ARX (ARX)\nACAD: QUIT (QUIT)\n"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("Unknown command \"FRAGE\"."), std::string::npos);
   EXPECT_NE(run.output.find("\"FixtureApp.arx\" is not loaded"), std::string::npos);
+}
+
+// Without a script the host reads its standard input on a thread of its own; input that ends at once ends the
+// session, and the reading thread with it.
+TEST(CadhostProgram, TypedInputThatEndsAtOnceEndsTheSession) {
+  const auto run = cadhost_test::TestHost().Run({}, {}, std::chrono::seconds(120));
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_FALSE(run.timedOut);
+  EXPECT_EQ(run.output, "Command: \n");
 }
 
 TEST(CadhostProgram, BadArgumentsAreRefusedWithAReason) {
@@ -125,7 +139,7 @@ TEST(CadhostProgram, BadArgumentsAreRefusedWithAReason) {
       {{"--release", "21"}, "--release takes 22 or 23"},
   };
   for (const Case& c : cases) {
-    const auto run = CadhostSession().Arguments(c.arguments).Run(folder);
+    const auto run = Session().Arguments(c.arguments).Run(folder);
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.errors.find(c.reason), std::string::npos) << run.errors;
     EXPECT_EQ(run.output, "");

@@ -11,7 +11,7 @@ namespace cadhost {
 
 struct LoadedMenu {
   std::wstring requestedPath;  // as the caller gave it
-  std::string file;            // the file found on disk
+  std::string file;            // the file opened: found on disk (POSIX), the path as given (Windows)
   MenuPackage menu;            // what the file holds
 };
 
