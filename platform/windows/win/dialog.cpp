@@ -14,6 +14,7 @@
 #include "../../posix/win/fault_points.h"
 
 #include <cctype>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -21,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "dialog_answering.h"
 #include "dialog_input_source.h"
 #include "dialog_resources.h"
 #include "dialog_template.h"
@@ -66,6 +68,12 @@ UINT AskMessage() {
 // How often a question is put off for waiting messages before it is asked anyway (a window that posts itself
 // messages for ever must not keep the source from answering).
 constexpr int kMostDeferrals = 1000;
+
+// The marks every copy of this side of the port puts on its dialogs, so that another copy (the host's thread
+// hook, dialog_thread_hook.cpp) knows a dialog of the port: its template's name (the text lives in the making
+// copy's binding as long as the window) and whether it is modal.
+constexpr char kTemplateProperty[] = "Brondel.Dialog.Template";
+constexpr char kModalProperty[] = "Brondel.Dialog.Modal";
 
 std::string WindowText(::HWND window) {
   const int length = ::GetWindowTextLengthW(window);
@@ -127,35 +135,27 @@ bool Apply(::HWND dialog, const DialogInput& input) {
   return true;
 }
 
-// The source's turn, at the modal loop's idle point.
+// The source's turn for one of this copy's dialogs, at the modal loop's idle point.
 void Ask(::HWND dialog) {
-  if (modalDialogs.empty() || modalDialogs.back() != dialog) return;
+  int* deferrals = nullptr;
   {
     std::lock_guard<std::mutex> guard(Bound().mutex);
     const auto found = Bound().dialogs.find(dialog);
     if (found == Bound().dialogs.end() || found->second.ended) return;
-    const DWORD waiting = HIWORD(::GetQueueStatus(QS_POSTMESSAGE | QS_INPUT | QS_SENDMESSAGE));
-    if (waiting != 0 && found->second.deferrals < kMostDeferrals) {
-      ++found->second.deferrals;
-      ::PostMessageA(dialog, AskMessage(), 0, 0);
-      return;
-    }
-    found->second.deferrals = 0;
+    deferrals = &found->second.deferrals;  // the node stays until this thread destroys the dialog
   }
-  const std::shared_ptr<DialogInputSource> source = CurrentSource();
-  if (!source || !*source) return;  // the real user answers from here on
-  if (!Apply(dialog, (*source)(ViewDialog(dialog)))) {
-    EndDialog(dialog, -1);
-    return;
-  }
-  std::lock_guard<std::mutex> guard(Bound().mutex);
-  const auto found = Bound().dialogs.find(dialog);
-  if (found != Bound().dialogs.end() && !found->second.ended) ::PostMessageA(dialog, AskMessage(), 0, 0);
+  detail::AnswerAtIdlePoint(dialog, AskMessage(), *deferrals, [](::HWND asked) {
+    if (!detail::AnswerFromDialogSource(asked, [](::HWND ended) { EndDialog(ended, -1); })) return false;
+    std::lock_guard<std::mutex> guard(Bound().mutex);
+    const auto found = Bound().dialogs.find(asked);
+    return found != Bound().dialogs.end() && !found->second.ended;
+  });
 }
 
 INT_PTR CALLBACK DialogProcedure(::HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   DLGPROC proc = nullptr;
   bool modal = false;
+  const char* templateName = nullptr;
   {
     std::lock_guard<std::mutex> guard(Bound().mutex);
     auto found = Bound().dialogs.find(dialog);
@@ -166,7 +166,13 @@ INT_PTR CALLBACK DialogProcedure(::HWND dialog, UINT message, WPARAM wParam, LPA
     if (found != Bound().dialogs.end()) {
       proc = found->second.proc;
       modal = found->second.modal;
+      templateName = found->second.templateName.c_str();
     }
+  }
+  if (message == WM_INITDIALOG && templateName != nullptr) {
+    // Before the caller's procedure runs: a message box it shows from WM_INITDIALOG nests in a marked dialog.
+    ::SetPropA(dialog, kTemplateProperty, const_cast<char*>(templateName));
+    if (modal) ::SetPropA(dialog, kModalProperty, reinterpret_cast<HANDLE>(1));
   }
   if (message == AskMessage()) {
     Ask(dialog);
@@ -178,6 +184,8 @@ INT_PTR CALLBACK DialogProcedure(::HWND dialog, UINT message, WPARAM wParam, LPA
     if (CurrentSource()) ::PostMessageA(dialog, AskMessage(), 0, 0);
   }
   if (message == WM_NCDESTROY) {
+    ::RemovePropA(dialog, kTemplateProperty);
+    ::RemovePropA(dialog, kModalProperty);
     std::lock_guard<std::mutex> guard(Bound().mutex);
     Bound().dialogs.erase(dialog);
   }
@@ -197,6 +205,55 @@ class PendingBinding {
 };
 
 }  // namespace
+
+namespace detail {
+
+std::vector<::HWND>& ModalDialogsOfThread() { return modalDialogs; }
+
+UINT DialogAskMessage() { return AskMessage(); }
+
+bool IsOwnDialog(::HWND dialog) {
+  std::lock_guard<std::mutex> guard(Bound().mutex);
+  return Bound().dialogs.count(dialog) != 0;
+}
+
+bool IsPortDialog(::HWND dialog) { return ::GetPropA(dialog, kTemplateProperty) != nullptr; }
+
+bool IsModalPortDialog(::HWND dialog) { return ::GetPropA(dialog, kModalProperty) != nullptr; }
+
+std::string PortDialogTemplate(::HWND dialog) {
+  const auto* name = static_cast<const char*>(::GetPropA(dialog, kTemplateProperty));
+  return name != nullptr ? std::string(name) : std::string();
+}
+
+void AnswerAtIdlePoint(::HWND dialog, UINT ask, int& deferrals, const std::function<bool(::HWND)>& answer) {
+  if (modalDialogs.empty() || modalDialogs.back() != dialog) return;
+  const DWORD waiting = HIWORD(::GetQueueStatus(QS_POSTMESSAGE | QS_INPUT | QS_SENDMESSAGE));
+  if (waiting != 0 && deferrals < kMostDeferrals) {
+    ++deferrals;
+    ::PostMessageA(dialog, ask, 0, 0);
+    return;
+  }
+  deferrals = 0;
+  if (answer(dialog)) ::PostMessageA(dialog, ask, 0, 0);
+}
+
+void AskAgain(::HWND dialog) {
+  if (!IsOwnDialog(dialog)) return AskForeignAgain(dialog);
+  if (CurrentSource()) ::PostMessageA(dialog, AskMessage(), 0, 0);
+}
+
+bool AnswerFromDialogSource(::HWND dialog, const std::function<void(::HWND)>& abandon) {
+  const std::shared_ptr<DialogInputSource> source = CurrentSource();
+  if (!source || !*source) return false;  // the real user answers from here on
+  if (!Apply(dialog, (*source)(ViewDialog(dialog)))) {
+    abandon(dialog);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace detail
 
 INT_PTR DialogBoxParamA(HINSTANCE instance, const char* templateName, HWND owner, DLGPROC proc, LPARAM param) {
   if (faults::ShouldFail(faults::Call::DialogBoxParamA)) {
@@ -224,7 +281,7 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, const char* templateName, HWND owner
   }
   const DWORD error = ::GetLastError();
   modalDialogs.resize(enclosing);
-  if (!modalDialogs.empty() && CurrentSource()) ::PostMessageA(modalDialogs.back(), AskMessage(), 0, 0);
+  if (!modalDialogs.empty()) detail::AskAgain(modalDialogs.back());
   ::SetLastError(error);
   return result;
 }
@@ -275,6 +332,7 @@ DialogView ViewDialog(HWND dialog) {
     const auto found = Bound().dialogs.find(native);
     if (found != Bound().dialogs.end()) view.templateName = found->second.templateName;
   }
+  if (view.templateName.empty()) view.templateName = detail::PortDialogTemplate(native);
   view.caption = WindowText(native);
   view.smallIcon = reinterpret_cast<HICON>(::SendMessageA(native, WM_GETICON, ICON_SMALL, 0));
   view.bigIcon = reinterpret_cast<HICON>(::SendMessageA(native, WM_GETICON, ICON_BIG, 0));

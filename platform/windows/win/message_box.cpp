@@ -9,6 +9,7 @@
 #include "../../posix/win/fault_points.h"
 #include "platform/win/codepage.h"
 #include "platform/win/error.h"
+#include "message_box_source.h"
 #include "wide_text.h"
 #include "win32.h"
 
@@ -31,6 +32,10 @@ MessageBoxAnswerSource CurrentSource() {
 }
 
 }  // namespace
+
+namespace detail {
+MessageBoxAnswerSource InstalledMessageBoxAnswerSource() { return CurrentSource(); }
+}  // namespace detail
 
 MessageBoxAnswerSource SetMessageBoxAnswerSource(MessageBoxAnswerSource source) {
   std::lock_guard<std::mutex> guard(Installed().mutex);

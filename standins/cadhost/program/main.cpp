@@ -1,7 +1,6 @@
 // cadhost: the CAD host's command line. See docs/cadhost.md.
-#include <unistd.h>
-
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -17,6 +16,7 @@
 #include "cadhost/drawing.h"
 #include "cadhost/drawing_ui.h"
 #include "command_line.h"
+#include "console.h"
 #include "drawing_commands.h"
 #include "options.h"
 #include "status_line.h"
@@ -25,7 +25,8 @@
 int main(int argc, char** argv) {
   cadhost::Options options;
   std::string error;
-  if (!cadhost::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+  cadhost::PrepareStandardStreams();
+  if (!cadhost::ParseOptions(cadhost::ProgramArguments(argc, argv), options, error)) {
     std::cerr << "cadhost: " << error << "\n" << cadhost::UsageText();
     return 2;
   }
@@ -37,7 +38,7 @@ int main(int argc, char** argv) {
   auto script = std::make_shared<std::ifstream>();
   std::optional<cadhost::TypedInput> typedInput;  // its reading thread ends with main, on every way out
   if (!options.script.empty()) {
-    script->open(options.script);
+    script->open(std::filesystem::u8path(options.script));
     if (!*script) {
       std::cerr << "cadhost: cannot read the script file \"" << options.script << "\"\n";
       return 2;
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
                             true);
   } else {
     // A terminal shows what the user types; piped input is shown like a script's.
-    typedInput.emplace(STDIN_FILENO, ::isatty(STDIN_FILENO) == 0);
+    typedInput.emplace(cadhost::kStandardInput, !cadhost::IsTerminal(cadhost::kStandardInput));
   }
 
   cadhost::InstallStandardOutput();

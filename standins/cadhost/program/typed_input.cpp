@@ -1,10 +1,8 @@
 // The typed-input channel: a reading thread fills it, the prompts and the main window's procedure empty it.
 #include "typed_input.h"
 
-#include <poll.h>
-#include <unistd.h>
+#include "typed_input_reader.h"
 
-#include <cerrno>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -12,6 +10,7 @@
 #include <thread>
 
 #include "cadhost/control.h"
+#include "cadhost/host_window.h"
 #include "command_line.h"
 #include "cadhost/input_source.h"
 #include "cadhost/names.h"
@@ -128,64 +127,29 @@ void EndChannel() {
 
 }  // namespace
 
-struct TypedInput::Reader {
-  explicit Reader(int input) : fd(input) {}
+// Hands one line to the prompts (the channel's side of the platform's reader).
+void DeliverTypedLine(const std::string& line, win::HWND window) { Deliver(line, window); }
 
-  int fd;
-  int stop[2] = {-1, -1};  // the destructor writes to stop[1]
-  std::thread thread;
+void EndTypedInput() { EndChannel(); }
 
-  // Reads lines as std::getline would (the last one may lack its line break) until the input ends, fails or
-  // the stop signal comes.
-  void Run(win::HWND window) {
-    std::string pending;
-    char buffer[4096];
-    for (;;) {
-      pollfd waits[2] = {{fd, POLLIN, 0}, {stop[0], POLLIN, 0}};
-      if (::poll(waits, 2, -1) < 0) {
-        if (errno == EINTR) continue;
-        break;
-      }
-      if (waits[1].revents != 0) return EndChannel();  // stopped: a partial line is not a line
-      if (waits[0].revents == 0) continue;
-      const ssize_t got = ::read(fd, buffer, sizeof buffer);
-      if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-      if (got <= 0) break;
-      pending.append(buffer, static_cast<std::size_t>(got));
-      for (std::size_t end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
-        Deliver(pending.substr(0, end), window);
-        pending.erase(0, end + 1);
-      }
-    }
-    if (!pending.empty()) Deliver(pending, window);
-    EndChannel();
+void AppendTypedBytes(std::string& pending, const char* bytes, std::size_t count, win::HWND window) {
+  pending.append(bytes, count);
+  for (std::size_t end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
+    Deliver(pending.substr(0, end), window);
+    pending.erase(0, end + 1);
   }
-};
+}
 
-TypedInput::TypedInput(int fd, bool echo) : reader_(new Reader(fd)) {
+TypedInput::TypedInput(int fd, bool echo) {
   win::HWND window = MainWindow();
-  win::SetWindowLongPtrA(window, win::GWLP_WNDPROC, reinterpret_cast<win::LONG_PTR>(&MainWindowProcedure));
-  if (::pipe(reader_->stop) != 0) {
-    // Without a stop signal the reader could not be ended: the host reads no input rather than leave a thread.
-    reader_->stop[0] = reader_->stop[1] = -1;
-    EndChannel();
-  } else {
-    reader_->thread = std::thread([this, window] { reader_->Run(window); });
-  }
+  SetHostWindowProcedure(window, &MainWindowProcedure);
+  reader_ = StartTypedInputReader(fd, window);
   SetInputReader(ReadTypedLine, echo);
 }
 
 TypedInput::~TypedInput() {
-  if (reader_->thread.joinable()) {
-    const char stop = 1;
-    while (::write(reader_->stop[1], &stop, 1) < 0 && errno == EINTR) {
-    }
-    reader_->thread.join();
-  }
-  for (int end : reader_->stop)
-    if (end >= 0) ::close(end);
+  StopTypedInputReader(reader_);
   SetInputReader(nullptr, false);
-  delete reader_;
 }
 
 }  // namespace cadhost

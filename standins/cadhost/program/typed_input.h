@@ -9,8 +9,9 @@ namespace cadhost {
 // for another program) is refused with a message, at once when the running command pumps messages, else at the
 // next prompt; it is never run or taken as an answer. Other lines stay in order for the prompts and dialogs that
 // follow. "^C" while a command runs and no prompt or dialog asks is recorded as the user's break (acedUsrBrk).
-// The reading thread waits on the descriptor and on a stop signal of its own, so that the destructor
-// ends and joins it whether or not the input has ended: no thread of the host outlives the session.
+// The reading thread (typed_input_posix.cpp, typed_input_windows.cpp) waits on the input and on a stop signal of
+// its own, so that the destructor ends and joins it whether or not the input has ended: no thread of the host
+// outlives the session.
 class TypedInput {
  public:
   TypedInput(int fd, bool echo);
@@ -19,8 +20,7 @@ class TypedInput {
   TypedInput& operator=(const TypedInput&) = delete;
 
  private:
-  struct Reader;
-  Reader* reader_;
+  struct TypedInputReader* reader_ = nullptr;
 };
 
 // The message the reading thread posts to the main window for each new line.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cadhost/host_settings.h"
+#include "cadhost/host_window.h"
 #include "platform/win/window.h"
 #include "platform/win/window_state.h"
 
@@ -48,7 +49,7 @@ AcDbHostApplicationServices* acdbHostApplicationServices() { return &Services();
 // the process.
 void* adsw_acadMainWnd() {
   static win::HWND window = [] {
-    win::HWND created = win::CreateWindowExA(0, "cadhost", "cadhost", 0, 0, 0, 1600, 900, nullptr);
+    win::HWND created = cadhost::CreateHostWindow("cadhost");
     win::SetForegroundWindow(created);
     win::SetFocus(created);
     return created;

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "cadhost/control.h"
+#include "cadhost/host_window.h"
 #include "platform/win/dialog.h"
 #include "platform/win/message_wait.h"
 #include "platform/win/window.h"
@@ -80,8 +81,8 @@ namespace cadhost {
 void StartMessageWaitProbe() {
   Probe& probe = TheProbe();
   if (probe.running) return;
-  probe.window = win::CreateWindowExA(0, "cadhost-probe", "cadhost message probe", 0, 0, 0, 0, 0, nullptr);
-  win::SetWindowLongPtrA(probe.window, win::GWLP_WNDPROC, reinterpret_cast<win::LONG_PTR>(&ProbeProcedure));
+  probe.window = CreateHostWindow("cadhost message probe");
+  SetHostWindowProcedure(probe.window, &ProbeProcedure);
   probe.running = true;
   probe.thread = std::thread(PostProbes);
 }

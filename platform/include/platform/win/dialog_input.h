@@ -58,4 +58,15 @@ DialogInputSource SetDialogInputSource(DialogInputSource source);
 // The dialog as the user sees it now (for sources and tests); an empty view for a non-dialog.
 DialogView ViewDialog(HWND dialog);
 
+#if defined(_WIN32)
+// Windows only: each module links its own copy of the port's Win32 side, so the sources installed in one copy
+// do not reach the dialogs another module's copy makes, nor the system's message boxes it shows. After this
+// call, the sources installed in the calling copy also answer every modal dialog of the port and every system
+// message box (MessageBoxA) made on the calling thread by any module, through thread hooks: asked at the
+// dialog's modal loop's idle point as above; a box is read back from its window. FALSE when the hooks could
+// not be set (the last error says why); once per thread, a second call does nothing. The POSIX side has one
+// copy per process and needs no such call.
+BOOL AnswerDialogsOfThread();
+#endif
+
 }  // namespace win

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cadhost/drawing_ui.h"
+#include "cadhost/host_window.h"
 #include "cadhost/input_source.h"
 #include "cadhost/names.h"
 #include "platform/acad/print.h"
@@ -116,7 +117,10 @@ win::DialogInput AnswerOnCommandLine(const win::DialogView& view) {
 
 }  // namespace
 
-void InstallCommandLineDialogs() { win::SetDialogInputSource(AnswerOnCommandLine); }
+void InstallCommandLineDialogs() {
+  win::SetDialogInputSource(AnswerOnCommandLine);
+  AnswerDialogsOfApplications();
+}
 
 const std::vector<DialogRecord>& DialogsShown() { return Records(); }
 void ForgetDialogs() { Records().clear(); }

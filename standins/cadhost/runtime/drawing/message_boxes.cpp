@@ -3,6 +3,7 @@
 #include <cwctype>
 
 #include "cadhost/drawing_ui.h"
+#include "cadhost/host_window.h"
 #include "cadhost/input_source.h"
 #include "cadhost/names.h"
 #include "platform/acad/print.h"
@@ -106,7 +107,10 @@ int AnswerOnCommandLine(const win::MessageBoxRequest& request) {
 
 }  // namespace
 
-void InstallCommandLineMessageBoxes() { win::SetMessageBoxAnswerSource(AnswerOnCommandLine); }
+void InstallCommandLineMessageBoxes() {
+  win::SetMessageBoxAnswerSource(AnswerOnCommandLine);
+  AnswerDialogsOfApplications();
+}
 
 const std::vector<MessageBoxRecord>& MessageBoxesShown() { return Records(); }
 void ForgetMessageBoxes() { Records().clear(); }
