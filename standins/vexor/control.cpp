@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -23,7 +24,8 @@ void RegisterProgId(const com::OLECHAR* progId, const com::CLSID& clsid) {
   if (wine_classes::UnderWine()) {
     std::string error;
     const std::u16string name(progId);
-    wine_classes::LinkMachineClassesKeyToUser(std::wstring(name.begin(), name.end()), &error);
+    if (!wine_classes::LinkMachineClassesKeyToUser(std::wstring(name.begin(), name.end()), &error))
+      std::fprintf(stderr, "Vexor: the ProgID stays hidden from Wine's COM: %s\n", error.c_str());
   }
 #endif
 }
