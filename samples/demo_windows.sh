@@ -67,7 +67,9 @@ cat > "$WORK/designer.sh" <<EOF
 #!/usr/bin/env bash
 pid=""
 for _ in \$(seq 1 600); do
-  pid=\$(pgrep -f 'ProductBrowser_x64[.]exe' | head -n1 || true)
+  # Wine shows a program's Windows command line as its process's: the plug-in starts the browser with
+  # "run /BronSIL <page address> <title>".
+  pid=\$(pgrep -f '^run /BronSIL ' | head -n1 || true)
   [ -n "\$pid" ] && break
   sleep 0.2
 done
@@ -94,6 +96,9 @@ xdotool windowfocus --sync "\$win" key Return
 EOF
 
 DRAWING=$(winpath "$SRC/samples/office_drawing.xml")
+# The Vexor stand-in's library imports the product-database library, which Vexor would bring along: here the
+# deployment's.
+export WINEPATH=$(winpath "$WORK/deploy")
 cat > "$WORK/headless.sh" <<EOF
 #!/usr/bin/env bash
 "$WORK/designer.sh" &
@@ -102,6 +107,8 @@ cat > "$WORK/headless.sh" <<EOF
   --save-drawing "$(winpath "$OUT/office_after.xml")" > "$OUT/transcript.txt" 2>&1
 echo \$? > "$WORK/cadhost.status"
 wait
+# Wine's own processes of the prefix end while the display is still there.
+WINEPREFIX="$WINBUILD/wine/prefix" wineserver -k 2>/dev/null || true
 EOF
 chmod +x "$WORK/designer.sh" "$WORK/headless.sh"
 
@@ -121,7 +128,8 @@ else
 fi
 
 step "5. What is left"
-silencers=$(grep -c 'EWAPART_SILENCER' "$OUT/office_after.xml" 2>/dev/null || echo 0)
+silencers=0
+[ -f "$OUT/office_after.xml" ] && silencers=$(grep -c 'EWAPART_SILENCER' "$OUT/office_after.xml" || true)
 echo "drawing saved: $OUT/office_after.xml ($silencers silencer parts)"
 echo "transcript: $OUT/transcript.txt"
 [ "$status" = 0 ] && [ "$silencers" != 0 ] || { echo "demo-windows: the silencer was not placed" >&2; exit 1; }

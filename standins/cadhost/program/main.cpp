@@ -19,8 +19,28 @@
 #include "console.h"
 #include "drawing_commands.h"
 #include "options.h"
+#include "platform/com/runtime.h"
 #include "status_line.h"
 #include "typed_input.h"
+
+namespace {
+
+// OLE is ready on the host's thread before any application loads, as in the CAD host: applications register
+// their running objects and bind to other applications' objects on it.
+class HostThreadOle {
+ public:
+  HostThreadOle() : ready_(com::SUCCEEDED(com::OleInitialize(nullptr))) {}
+  ~HostThreadOle() {
+    if (ready_) com::OleUninitialize();
+  }
+  HostThreadOle(const HostThreadOle&) = delete;
+  HostThreadOle& operator=(const HostThreadOle&) = delete;
+
+ private:
+  bool ready_;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   cadhost::Options options;
@@ -34,6 +54,7 @@ int main(int argc, char** argv) {
     std::cout << cadhost::UsageText();
     return 0;
   }
+  const HostThreadOle ole;
 
   auto script = std::make_shared<std::ifstream>();
   std::optional<cadhost::TypedInput> typedInput;  // its reading thread ends with main, on every way out
