@@ -39,6 +39,12 @@ std::string CommandHost::TemporaryFolder(const std::string& folder) const {
   return (users / "Public" / "Temp").string();
 }
 
+Environment CommandHost::HostEnvironment(Environment environment) const {
+  // The Vexor stand-in's library (beside the host) imports the product-database library of the deployment.
+  if (IsWine()) environment.emplace("WINEPATH", WindowsPath(deployDir_));
+  return environment;
+}
+
 std::vector<std::string> CommandHost::CommandLine(const std::vector<std::string>& arguments) const {
   std::vector<std::string> all;
   if (IsWine()) all.push_back(windowsBuildDir_ + "/wine/wine_run");
@@ -50,7 +56,7 @@ std::vector<std::string> CommandHost::CommandLine(const std::vector<std::string>
 ProgramRun CommandHost::Run(const std::vector<std::string>& arguments, const Environment& environment,
                             std::chrono::milliseconds timeout) const {
   const std::vector<std::string> line = CommandLine(arguments);
-  ProgramRun run = RunProgram(line.front(), {line.begin() + 1, line.end()}, environment, timeout);
+  ProgramRun run = RunProgram(line.front(), {line.begin() + 1, line.end()}, HostEnvironment(environment), timeout);
   if (IsWine()) {
     run.output = WithoutCarriageReturns(run.output);
     run.errors = WithoutCarriageReturns(run.errors);
@@ -62,7 +68,7 @@ std::unique_ptr<ChildProcess> CommandHost::Start(const std::vector<std::string>&
                                                  const Environment& environment) const {
   const std::vector<std::string> line = CommandLine(arguments);
   return std::make_unique<ChildProcess>(line.front(), std::vector<std::string>{line.begin() + 1, line.end()},
-                                        environment);
+                                        HostEnvironment(environment));
 }
 
 std::string WithoutCarriageReturns(std::string text) {

@@ -25,6 +25,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "test_common/http_client.h"
 
@@ -126,13 +127,21 @@ bool Choose(const std::string& pageAddress, const std::string& id) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  // A Windows program is given one command line, which it parses itself: that line is its one argument here.
+  (void)argc;
+  (void)argv;
+  const std::vector<std::string> arguments = {::GetCommandLineA()};
+#else
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+#endif
   const std::string record = Environment("BROWSER_STANDIN_RECORD");
   if (!record.empty()) {
     std::ofstream out(record, std::ios::app);
-    out << argc - 1 << "\n";
-    for (int i = 1; i < argc; ++i) out << argv[i] << "\n";
+    out << arguments.size() << "\n";
+    for (const std::string& argument : arguments) out << argument << "\n";
   }
-  const std::string commandLine = argc > 1 ? argv[1] : "";
+  const std::string commandLine = arguments.empty() ? "" : arguments.front();
   const std::string choice = Environment("BROWSER_STANDIN_CHOOSE");
   if (!choice.empty() && !Choose(PageAddressOf(commandLine), choice)) return kStandInFailed;
 

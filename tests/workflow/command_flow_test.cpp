@@ -373,7 +373,7 @@ class InteractiveCadhost {
       const std::string entry = *e;
       merged[entry.substr(0, entry.find('='))] = entry.substr(entry.find('=') + 1);
     }
-    for (const auto& [name, value] : environment) merged[name] = value;
+    for (const auto& [name, value] : Host().HostEnvironment(environment)) merged[name] = value;
     std::vector<std::string> entries;
     for (const auto& [name, value] : merged) entries.push_back(name + "=" + value);
     std::vector<char*> env;

@@ -40,6 +40,8 @@ class CommandHost {
   std::unique_ptr<ChildProcess> Start(const std::vector<std::string>& arguments, const Environment& environment) const;
   // The (program, arguments) that start the host with these arguments.
   std::vector<std::string> CommandLine(const std::vector<std::string>& arguments) const;
+  // The environment changes a run of the host needs besides the test's own.
+  Environment HostEnvironment(Environment environment) const;
 
  private:
   std::shared_ptr<WineSession> wine_;
