@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
     typedInput.emplace(cadhost::kStandardInput, !cadhost::IsTerminal(cadhost::kStandardInput));
   }
 
+  cadhost::InitialiseHostThread();
   cadhost::InstallStandardOutput();
   cadhost::InstallStatusLine(options.escapeAtMeter);
   cadhost::SetRelease(options.releaseMajor, options.releaseMinor);
@@ -95,6 +96,7 @@ int main(int argc, char** argv) {
     status = 1;
   }
   cadhost::UnloadAllApplications();
+  cadhost::EndHostThread();
   std::fflush(stdout);
   return status;
 }
