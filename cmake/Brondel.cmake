@@ -94,11 +94,14 @@ function(brondel_module_library target)
     C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 endfunction()
 
-# brondel_plugin_module(<target> OUTPUT <file name> [DIRECTORY <folder>] [SOURCES ...])
+# brondel_plugin_module(<target> OUTPUT <file name> [DIRECTORY <folder>] [EXPORTS <file.def>] [SOURCES ...])
 # A module loaded by the CAD host or by another module: hidden visibility, no lib prefix, exact file name,
 # every symbol resolved at link time; placed in the deployment folder unless DIRECTORY says otherwise.
+# EXPORTS names the module's export table on Windows (a .def file): there a DLL exports either what is marked or,
+# when nothing is, everything, so the table is given whole. On Linux what the code marks with default
+# visibility is exported.
 function(brondel_plugin_module target)
-  cmake_parse_arguments(M "" "OUTPUT;DIRECTORY" "SOURCES" ${ARGN})
+  cmake_parse_arguments(M "" "OUTPUT;DIRECTORY;EXPORTS" "SOURCES" ${ARGN})
   if(NOT M_DIRECTORY)
     set(M_DIRECTORY ${BRONDEL_DEPLOY_DIR})
   endif()
@@ -110,4 +113,7 @@ function(brondel_plugin_module target)
     C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
     LIBRARY_OUTPUT_DIRECTORY ${M_DIRECTORY})
   target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  if(BRONDEL_WINDOWS AND M_EXPORTS)
+    target_sources(${target} PRIVATE ${M_EXPORTS})
+  endif()
 endfunction()

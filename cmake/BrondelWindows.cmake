@@ -40,3 +40,5 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${BRONDEL_WINE_DIR}/wine_run)
 
 # TinyXML, built from Debian's patched sources (cmake/BrondelTinyxml.cmake).
 include(BrondelTinyxml)
+# SQLite, its amalgamation made from Debian's patched sources (cmake/BrondelSqlite.cmake).
+include(BrondelSqlite)

@@ -1,6 +1,9 @@
-// Cold start of the product browser to the configurator page shown, against the minimal WebKitGTK program
-// loading the same page, in one run, rounds alternating. Time is from starting the process to the page's
-// script calling back to a loopback server. Run under a display (xvfb-run -a). Prints medians and the ratio.
+// Cold start of the product browser to the configurator page shown, against two peers in the same run, rounds
+// interleaved: the minimal WebKitGTK program loading the page directly, and the minimal program doing the
+// product browser's two loads (the waiting page shown, then the page). Time is from starting the process to the
+// page's script calling back to a loopback server; memory is the proportional set size (PSS) of the program's
+// process tree (the engine's web and network processes included) once the page has settled. Run under a
+// display (xvfb-run -a). Prints the medians and the product browser's ratios to each peer.
 //
 //   browser_start_bench [rounds]
 #include <fcntl.h>
@@ -16,7 +19,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -73,9 +79,56 @@ class CallbackServer {
   int count_ = 0;
 };
 
-// Milliseconds from spawning argv to the page's callback; negative on failure. The program is killed after.
-// Each program keeps its engine files in a folder of its own under home; its messages go to a log there.
-double TimeToShown(CallbackServer& server, const std::string& home, std::vector<std::string> argv) {
+// The process ids of pid and every process below it.
+std::vector<pid_t> ProcessTree(pid_t pid) {
+  std::map<pid_t, std::vector<pid_t>> children;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    // pid (comm) state ppid ...: the command name may hold blanks and parentheses.
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 1));
+    std::string state;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    children[parent].push_back(static_cast<pid_t>(std::stol(name)));
+  }
+  std::vector<pid_t> tree = {pid};
+  for (std::size_t i = 0; i < tree.size(); ++i) {
+    for (pid_t child : children[tree[i]]) tree.push_back(child);
+  }
+  return tree;
+}
+
+// The PSS of the process tree in KiB (smaps_rollup of each process).
+long TreePssKiB(pid_t pid) {
+  long total = 0;
+  for (pid_t process : ProcessTree(pid)) {
+    std::ifstream rollup("/proc/" + std::to_string(process) + "/smaps_rollup");
+    std::string line;
+    while (std::getline(rollup, line)) {
+      if (line.rfind("Pss:", 0) == 0) {
+        total += std::atol(line.c_str() + 4);
+        break;
+      }
+    }
+  }
+  return total;
+}
+
+struct Start {
+  double milliseconds = -1;  // negative on failure
+  long pssKiB = 0;
+};
+
+// From spawning argv to the page's callback; then, after the page has settled, the tree's memory. The program
+// is killed after. Each program keeps its engine files in a folder of its own under home; its messages go to a
+// log there.
+Start TimeToShown(CallbackServer& server, const std::string& home, std::vector<std::string> argv) {
   std::vector<char*> args;
   for (std::string& arg : argv) args.push_back(arg.data());
   args.push_back(nullptr);
@@ -99,14 +152,20 @@ double TimeToShown(CallbackServer& server, const std::string& home, std::vector<
   pid_t pid = -1;
   const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
+  if (spawned != 0) return {};
   Clock::time_point shown;
   const bool ok = server.WaitFor(before + 1, std::chrono::seconds(120), &shown);
+  Start result;
+  if (ok) {
+    result.milliseconds = std::chrono::duration<double, std::milli>(shown - start).count();
+    std::this_thread::sleep_for(std::chrono::seconds(1));  // the page settles
+    result.pssKiB = TreePssKiB(pid);
+  }
   kill(pid, SIGTERM);
   waitpid(pid, nullptr, 0);
   // Let the engine's helper processes notice and go before the next start.
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  return ok ? std::chrono::duration<double, std::milli>(shown - start).count() : -1;
+  return result;
 }
 
 double Median(std::vector<double> values) {
@@ -126,30 +185,50 @@ int main(int argc, char** argv) {
   }
   // The engines' files go to folders of the build, not the user's home.
   const std::string home = std::string(BRONDEL_BINARY_DIR) + "/bench/browser_home";
-  const std::string productHome = home + "/product", minimalHome = home + "/minimal";
+  const std::string deploy = std::string(BRONDEL_BINARY_DIR) + "/deploy";
 
   CallbackServer server;
-  const std::string product = std::string(BRONDEL_BINARY_DIR) + "/deploy/ProductBrowser_x64.exe";
-  const std::string minimal = std::string(BRONDEL_BINARY_DIR) + "/bench/minimal_webkit_browser";
   const std::string line = "run /BronSIL \"" + server.Url() + "\" \"Brondel Vexor plugin 2019.6.1\"";
+  struct Program {
+    const char* name;
+    std::vector<std::string> argv;
+    std::string home;
+    std::vector<double> times;
+    std::vector<double> pss;
+  };
+  std::vector<Program> programs = {
+      {"product browser", {deploy + "/ProductBrowser_x64.exe", line}, home + "/product", {}, {}},
+      {"minimal, one load", {std::string(BRONDEL_BINARY_DIR) + "/bench/minimal_webkit_browser", server.Url()},
+       home + "/minimal", {}, {}},
+      {"minimal, two loads",
+       {std::string(BRONDEL_BINARY_DIR) + "/bench/minimal_webkit_two_loads", deploy + "/Please_wait.html", server.Url()},
+       home + "/two_loads", {}, {}},
+  };
 
-  // One warm-up of each so that both find the system's files in the page cache.
-  TimeToShown(server, productHome, {product, line});
-  TimeToShown(server, minimalHome, {minimal, server.Url()});
-  std::vector<double> productTimes, minimalTimes;
+  // One warm-up of each so that all find the system's files in the page cache.
+  for (Program& program : programs) TimeToShown(server, program.home, program.argv);
   for (int round = 0; round < rounds; ++round) {
-    const double p = TimeToShown(server, productHome, {product, line});
-    const double m = TimeToShown(server, minimalHome, {minimal, server.Url()});
-    if (p < 0 || m < 0) {
-      std::fprintf(stderr, "round %d: %s did not show the page (see %s)\n", round,
-                   p < 0 ? "the product browser" : "the minimal program", home.c_str());
-      return 1;
+    std::printf("round %d:", round);
+    for (Program& program : programs) {
+      const Start start = TimeToShown(server, program.home, program.argv);
+      if (start.milliseconds < 0) {
+        std::fprintf(stderr, "\nround %d: the %s did not show the page (see %s)\n", round, program.name,
+                     program.home.c_str());
+        return 1;
+      }
+      program.times.push_back(start.milliseconds);
+      program.pss.push_back(static_cast<double>(start.pssKiB) / 1024.0);
+      std::printf("  %s %.0f ms %.0f MiB", program.name, start.milliseconds, program.pss.back());
     }
-    productTimes.push_back(p);
-    minimalTimes.push_back(m);
-    std::printf("round %d: product browser %.0f ms, minimal WebKitGTK program %.0f ms\n", round, p, m);
+    std::printf("\n");
   }
-  const double p = Median(productTimes), m = Median(minimalTimes);
-  std::printf("median of %d rounds: product browser %.0f ms, minimal %.0f ms, ratio %.2f\n", rounds, p, m, p / m);
+  std::printf("median of %d rounds:\n", rounds);
+  for (const Program& program : programs) {
+    std::printf("  %-20s %6.0f ms  %6.1f MiB PSS\n", program.name, Median(program.times), Median(program.pss));
+  }
+  const double product = Median(programs[0].times), productPss = Median(programs[0].pss);
+  std::printf("start-up ratio to the minimal one-load program: %.2f\n", product / Median(programs[1].times));
+  std::printf("start-up ratio to the minimal two-load program: %.2f\n", product / Median(programs[2].times));
+  std::printf("memory (PSS) ratio to the minimal two-load program: %.2f\n", productPss / Median(programs[2].pss));
   return 0;
 }

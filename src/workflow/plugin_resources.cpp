@@ -1,3 +1,4 @@
+// The module's resource table, made from the one list of its dialogs and icons (plugin_resource_list.h).
 #include "plugin_resources.h"
 
 namespace plugin_resources {
@@ -5,24 +6,20 @@ namespace {
 
 using namespace win;
 
-constexpr DialogItemResource kRegistrationItems[] = {
-    {IDOK, "button", "OK", 4, 29, 50, 14, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0},
-    {IDCANCEL, "button", "Cancel", 71, 29, 50, 14, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0},
-    {kUserCodeItem, "edit", "", 71, 8, 50, 14, WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0},
-    {IDC_STATIC, "static", "User code", 4, 11, 50, 8, WS_VISIBLE | WS_GROUP | SS_CENTER, 0},
-};
+#define PLUGIN_TABLE_ITEM(id, windowClass, text, x, y, cx, cy, style, exStyle) \
+  {id, windowClass, text, x, y, cx, cy, style, exStyle},
+constexpr DialogItemResource kRegistrationItems[] = {PLUGIN_REGISTRATION_ITEMS(PLUGIN_TABLE_ITEM)};
 
+#define PLUGIN_TABLE_NAMED_DIALOG(name, caption, x, y, cx, cy, style, exStyle, fontSize, font) \
+  {#name, 0, caption, x, y, cx, cy, style, exStyle, fontSize, font, kRegistrationItems,           \
+   sizeof kRegistrationItems / sizeof kRegistrationItems[0]},
+#define PLUGIN_TABLE_NUMBERED_DIALOG(id, caption, x, y, cx, cy, style, exStyle, fontSize, font) \
+  {nullptr, id, caption, x, y, cx, cy, style, exStyle, fontSize, font, nullptr, 0},
 constexpr DialogResource kDialogs[] = {
-    {kRegistrationDialog, 0, "Configurator", 0, 0, 127, 47,
-     DS_SHELLFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MAXIMIZEBOX | WS_CLIPCHILDREN, 0, 8,
-     "MS Shell Dlg", kRegistrationItems, sizeof kRegistrationItems / sizeof kRegistrationItems[0]},
-    {nullptr, kPlaceholderDialog, "", 0, 0, 5, 0, DS_SETFONT | WS_POPUP, 0, 8, "MS Shell Dlg", nullptr, 0},
-};
+    PLUGIN_REGISTRATION_DIALOG(PLUGIN_TABLE_NAMED_DIALOG) PLUGIN_PLACEHOLDER(PLUGIN_TABLE_NUMBERED_DIALOG)};
 
-constexpr IconResource kIcons[] = {
-    {kSmallIcon, 16, 16, "Brondel Vexor plugin, small"},
-    {kLargeIcon, 32, 32, "Brondel Vexor plugin, large"},
-};
+#define PLUGIN_TABLE_ICON(id, width, height, description, file) {id, width, height, description},
+constexpr IconResource kIcons[] = {PLUGIN_ICONS(PLUGIN_TABLE_ICON)};
 
 constexpr ModuleResources kResources = {kDialogs, sizeof kDialogs / sizeof kDialogs[0], kIcons,
                                         sizeof kIcons / sizeof kIcons[0]};

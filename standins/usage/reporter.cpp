@@ -6,9 +6,11 @@
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <type_traits>
 
 #include "platform/com.h"
 #include "platform/usage_com.h"
+#include "reporter_factory.h"
 #include "usage/control.h"
 
 namespace usage {
@@ -28,7 +30,14 @@ State& Shared() {
   return *state;
 }
 
+// The method table is what COM calls (Windows' own COM too): a virtual destructor declared in the interface
+// would take table slots in front of the methods that follow it.
+static_assert(!std::has_virtual_destructor_v<usage_com::IUsageReporter> &&
+                  !std::has_virtual_destructor_v<com::IRunnableObject>,
+              "COM interfaces have no virtual destructor");
+
 std::atomic<int> liveObjects{0};
+std::atomic<int> serverLocks{0};
 
 const char* const kMethods[] = {"StartSession", "ReservedMethod2", "ReportInstallation", "ReservedMethod4",
                                 "EndSession", "Run", "QueryInterface"};
@@ -78,7 +87,8 @@ com::HRESULT Record(Call call) {
   const com::HRESULT answer = FaultOf(call.method);
   std::lock_guard<std::mutex> lock(Shared().mutex);
   if (!Shared().logFile.empty()) {
-    std::ofstream log(Shared().logFile, std::ios::app);
+    // One line ending on every platform, so a reader of the file needs no care for where it was written.
+    std::ofstream log(Shared().logFile, std::ios::app | std::ios::binary);
     log << Describe(call) << '\n';
   }
   Shared().calls.push_back(std::move(call));
@@ -186,7 +196,14 @@ class Factory final : public com::IClassFactory {
     reporter->Release();
     return result;
   }
-  com::HRESULT LockServer(com::BOOL) override { return com::S_OK; }
+  com::HRESULT LockServer(com::BOOL lock) override {
+    if (lock) {
+      ++serverLocks;
+    } else if (serverLocks.load() > 0) {
+      --serverLocks;
+    }
+    return com::S_OK;
+  }
 };
 
 Factory& TheFactory() {
@@ -286,5 +303,9 @@ bool ApplyFaultSpec(const std::string& spec, std::string* error) {
 }
 
 int LiveObjects() { return liveObjects.load(); }
+
+com::IClassFactory* ClassFactory() { return &TheFactory(); }
+
+int ServerLocks() { return serverLocks.load(); }
 
 }  // namespace usage

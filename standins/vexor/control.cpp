@@ -1,7 +1,11 @@
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
 #include "host_state.h"
+#ifdef _WIN32
+#include "wine_class_view.h"
+#endif
 
 namespace vexor {
 namespace {
@@ -11,6 +15,20 @@ const com::OLECHAR* const kVexorProgId = OLESTR("VexoComSrv.Vexor");
 // Class ids of the two server objects.
 constexpr com::CLSID kDrawingClsid{0x5A0B2C11, 0x7E3D, 0x4F21, {0x9C, 0x40, 0x1D, 0x22, 0x6B, 0x70, 0x01, 0x01}};
 constexpr com::CLSID kVexorClsid{0x5A0B2C12, 0x7E3D, 0x4F21, {0x9C, 0x40, 0x1D, 0x22, 0x6B, 0x70, 0x01, 0x02}};
+
+// The ProgID as an installer writes it, for the current user. Wine's COM reads only the machine's classes
+// (Windows merges the user's in), so there the machine's key of the ProgID shows the user's.
+void RegisterProgId(const com::OLECHAR* progId, const com::CLSID& clsid) {
+  com::RegisterProgID(progId, clsid);
+#ifdef _WIN32
+  if (wine_classes::UnderWine()) {
+    std::string error;
+    const std::u16string name(progId);
+    if (!wine_classes::LinkMachineClassesKeyToUser(std::wstring(name.begin(), name.end()), &error))
+      std::fprintf(stderr, "Vexor: the ProgID stays hidden from Wine's COM: %s\n", error.c_str());
+  }
+#endif
+}
 
 void Revoke(com::DWORD& cookie) {
   if (cookie) com::RevokeActiveObject(cookie, nullptr);
@@ -24,11 +42,14 @@ void ApplyRegistrations() {
   com::UnregisterProgID(kVexorProgId);
   Revoke(s.drawingCookie);
   Revoke(s.vexorCookie);
+  s.registrationReferences = 0;
   if (!s.running || s.faults.notRunning) return;
-  if (!s.faults.drawingNotInstalled) com::RegisterProgID(kDrawingProgId, kDrawingClsid);
-  if (!s.faults.vexorNotInstalled) com::RegisterProgID(kVexorProgId, kVexorClsid);
+  const int before = LiveObjectReferences();
+  if (!s.faults.drawingNotInstalled) RegisterProgId(kDrawingProgId, kDrawingClsid);
+  if (!s.faults.vexorNotInstalled) RegisterProgId(kVexorProgId, kVexorClsid);
   if (!s.faults.drawingNotRunning) com::RegisterActiveObject(s.drawingObject, kDrawingClsid, 0, &s.drawingCookie);
   if (!s.faults.vexorNotRunning) com::RegisterActiveObject(s.vexorObject, kVexorClsid, 0, &s.vexorCookie);
+  s.registrationReferences = LiveObjectReferences() - before;
 }
 
 bool ParseHresult(const std::string& text, com::HRESULT* hr) {
@@ -204,7 +225,7 @@ bool GetBinVariable(int variable, std::vector<unsigned char>* data) {
 int ClientReferences() {
   const HostState& s = State();
   int own = 0;
-  if (s.running) own = 2 + (s.drawingCookie ? 1 : 0) + (s.vexorCookie ? 1 : 0);
+  if (s.running) own = 2 + s.registrationReferences;
   return LiveObjectReferences() - own;
 }
 

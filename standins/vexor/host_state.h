@@ -35,6 +35,9 @@ struct HostState {
   com::IUnknown* vexorObject = nullptr;
   com::DWORD drawingCookie = 0;
   com::DWORD vexorCookie = 0;
+  // References the registrations hold on the objects: one each in the process's registry on POSIX; on
+  // Windows the running-object table keeps what its marshalling takes, which Windows does not document.
+  int registrationReferences = 0;
 };
 
 HostState& State();

@@ -1,12 +1,12 @@
 // manageProductData "Add": finds the product in its product database through Qbase640, then keeps it, with
 // its record's data, in the project's product data under its user code.
-#include <dirent.h>
-
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
-#include "platform/posix/posix_path.h"
+#include "ansi_text.h"
 #include "qbase/qbase640.h"
 #include "vexor/product_record.h"
 #include "vexor/requests.h"
@@ -30,19 +30,17 @@ std::string FindDictionary(const std::string& databasePath) {
   const std::size_t slash = databasePath.find_last_of("/\\");
   if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
     const std::string sameName = databasePath.substr(0, dot) + ".ddq";
-    if (FILE* f = std::fopen(sameName.c_str(), "rb")) {
-      std::fclose(f);
-      return sameName;
-    }
+    std::error_code failed;
+    if (std::filesystem::is_regular_file(std::filesystem::u8path(sameName), failed)) return sameName;
   }
+  // UTF-8 names on both platforms (u8path, u8string): Windows names files in UTF-16.
   const std::string folder = FolderOf(databasePath);
   std::vector<std::string> found;
-  if (DIR* dir = opendir(folder.c_str())) {
-    while (const dirent* entry = readdir(dir)) {
-      const std::string name = entry->d_name;
-      if (name.size() > 4 && EqualsNoCase(name.substr(name.size() - 4), ".ddq")) found.push_back(name);
-    }
-    closedir(dir);
+  std::error_code failed;
+  for (std::filesystem::directory_iterator entry(std::filesystem::u8path(folder), failed), end;
+       !failed && entry != end; entry.increment(failed)) {
+    const std::string name = entry->path().filename().u8string();
+    if (name.size() > 4 && EqualsNoCase(name.substr(name.size() - 4), ".ddq")) found.push_back(name);
   }
   if (found.empty()) return {};
   std::sort(found.begin(), found.end());
@@ -74,12 +72,12 @@ int ReadProductFromDatabase(const std::string& databasePath, const std::string& 
   }
   // The library takes paths in the ANSI code page, as every Windows program passes them.
   std::string ansiDictionary, ansiDatabase;
-  if (!win::posix::AnsiFromUtf8(dictionaryPath, &ansiDictionary) || !win::posix::AnsiFromUtf8(databasePath, &ansiDatabase)) {
+  if (!AnsiFromUtf8(dictionaryPath, &ansiDictionary) || !AnsiFromUtf8(databasePath, &ansiDatabase)) {
     *error = "The path of product database " + databasePath + " has characters the ANSI code page lacks";
     return kRequestRefused;
   }
   std::string ansiClass, ansiKey;
-  if (!win::posix::AnsiFromUtf8(qpdClass, &ansiClass) || !win::posix::AnsiFromUtf8(familyKey, &ansiKey)) {
+  if (!AnsiFromUtf8(qpdClass, &ansiClass) || !AnsiFromUtf8(familyKey, &ansiKey)) {
     *error = "Product family key " + familyKey + " of class " + qpdClass +
              " has characters the ANSI code page lacks; no product database holds it";
     return kProductNotFound;

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/posix/posix_path.h"
+#include "ansi_text.h"
 
 namespace vexor {
 namespace {
@@ -54,7 +54,7 @@ bool RecordAttributeBytes(const Node& record, int number, std::string* bytes) {
 std::string RecordText(const Node& record, int number) {
   std::string bytes;
   if (!RecordAttributeBytes(record, number, &bytes)) return {};
-  return win::posix::Utf8FromAnsi(bytes.c_str());
+  return Utf8FromAnsi(bytes.c_str());
 }
 
 }  // namespace vexor

@@ -3,6 +3,7 @@
 // the current model.
 #include <atomic>
 #include <sstream>
+#include <type_traits>
 
 #include "geometry_sources.h"
 #include "host_state.h"
@@ -13,6 +14,13 @@
 
 namespace vexor {
 namespace {
+
+// The objects' method tables are what COM calls (Windows' own COM too): a virtual destructor declared in an
+// interface would take table slots in front of the methods that follow it. The server objects' own destructor
+// comes after every interface method.
+static_assert(!std::has_virtual_destructor_v<vexor_com::IDrawing> &&
+                  !std::has_virtual_destructor_v<vexor_com::IVexorCalculation>,
+              "COM interfaces have no virtual destructor");
 
 using com::BSTR;
 using com::HRESULT;

@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "test_common/paths.h"
@@ -81,10 +82,14 @@ TEST(Bundle, EveryDeploymentFileIsInContentsAsItsKindOrNamedAsNotBuilt) {
   for (const std::string& name : notBuilt) {
     EXPECT_EQ(kDeployment.count(name), 1u) << name << " is no deployment file";
   }
-  // What this build makes itself is always there.
+  // What this build makes itself is always there; the modules wherever the build has what they import.
   for (const char* name : {"ProductBrowser_x64.exe", "Please_wait.html", "BrondelVexo.cuix"}) {
     EXPECT_EQ(notBuilt.count(name), 0u) << name;
   }
+  const std::pair<const char*, bool> modules[] = {{"Brondel_R23_x64.arx", BUILT_BRONDEL_R23},
+                                                  {"Brondel_R22_x64.arx", BUILT_BRONDEL_R22},
+                                                  {"Brondel_Load_R22_x64.arx", BUILT_BRONDEL_LOAD_R22}};
+  for (const auto& [name, built] : modules) EXPECT_EQ(notBuilt.count(name), built ? 0u : 1u) << name;
 }
 
 TEST(Bundle, PackageContentsNamesPerReleaseTheComponentsToLoad) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "module_surface.h"
 #include "support/utilities.h"
 
 namespace {
@@ -69,28 +70,9 @@ bool IsStandardLibraryName(const std::string& name) {
 }
 
 TEST(ModuleExports, EachModuleExportsItsSurfaceOnly) {
-  const std::set<std::string> entry = {"acrxEntryPoint", "acrxGetApiVersion"};
-  const std::set<std::string> pmutex = {"_ZN6PMutexC1Ev", "_ZN6PMutexC2Ev", "_ZN6PMutexD1Ev", "_ZN6PMutexD2Ev",
-                                        "_ZN6PMutex7AcquireEv", "_ZN6PMutex7ReleaseEv"};
-  // The plug-in's C services and no-value constants, for other modules of the host.
-  const std::set<std::string> services = {"gwGmalloc",  "gwGrealloc",      "gwGfree",     "gwGmallocH",
-                                          "gwclip_has_data", "gwclip_copy", "gwclip_paste", "gwgetsubstring",
-                                          "NULLBYTE",   "NULLSHORT",       "NULLLONG",    "NULLFLOAT",
-                                          "NULLDOUBLE"};
-  struct Case {
-    const char* file;
-    std::vector<const std::set<std::string>*> surface;
-  };
-  // The loader offers no services of the plug-in.
-  const Case cases[] = {
-      {"Brondel_R23_x64.arx", {&entry, &pmutex, &services}},
-      {"Brondel_R22_x64.arx", {&entry, &pmutex, &services}},
-      {"Brondel_Load_R22_x64.arx", {&entry, &pmutex}},
-  };
-  for (const Case& c : cases) {
+  for (const module_surface::Module& c : module_surface::kModules) {
     SCOPED_TRACE(c.file);
-    std::set<std::string> allowed;
-    for (const std::set<std::string>* part : c.surface) allowed.insert(part->begin(), part->end());
+    const std::set<std::string> allowed = module_surface::Names(c);
     std::set<std::string> exported = ExportedNames(std::string(BRONDEL_DEPLOY_DIR) + "/" + c.file);
     for (const std::string& name : kLinkerNames) exported.erase(name);
     for (auto it = exported.begin(); it != exported.end();) it = IsStandardLibraryName(*it) ? exported.erase(it) : ++it;

@@ -2,36 +2,104 @@
 
 #include <sqlite3.h>
 
-#include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
 
-#include "platform/posix/posix_path.h"
 #include "qbase/product_database.h"
 #include "qbase/silencer_dictionary.h"
+#include "platform/win/codepage.h"
 
 namespace qbase_test {
+namespace fs = std::filesystem;
 
-ScratchFolder::ScratchFolder() : TempFolder("qbase test \xC3\xA9t\xC3\xA9 ") {}
+namespace {
+
+// Cases make files read-only; the owner gets write access back so that the folder can go.
+void MakeWritable(const fs::path& root) {
+  std::error_code ignored;
+  fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ignored);
+  for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ignored);
+       it != fs::recursive_directory_iterator(); it.increment(ignored)) {
+    if (!it->is_symlink(ignored)) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+  }
+}
+
+}  // namespace
+
+fs::path Path(const std::string& utf8Path) { return fs::u8path(utf8Path); }
+
+ScratchFolder::ScratchFolder() {
+  // A new name made here: creating the folder fails when the name is taken, so two tests never share one.
+  std::random_device random;
+  for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+    const fs::path candidate = fs::temp_directory_path() / Path("qbase test \xC3\xA9t\xC3\xA9 " + std::to_string(random()));
+    std::error_code error;
+    if (fs::create_directory(candidate, error)) path_ = candidate.u8string();
+  }
+  if (path_.empty()) throw std::runtime_error("cannot make a scratch folder");
+}
+
+ScratchFolder::~ScratchFolder() {
+  MakeWritable(Path(path_));
+  std::error_code ignored;
+  fs::remove_all(Path(path_), ignored);
+}
 
 std::string ScratchFolder::Dictionary() {
   const std::string path = File("Silencer dictionary.ddq");
   std::string error;
-  if (!std::filesystem::exists(path) && !qbase::CreateSilencerDictionary(path, &error)) throw std::runtime_error(error);
+  if (!Exists(path) && !qbase::CreateSilencerDictionary(path, &error)) throw std::runtime_error(error);
   return path;
 }
 
 std::string ScratchFolder::Database() {
   const std::string path = File("Produkte \xC3\x84\xC3\x96.qpd");
   std::string error;
-  if (!std::filesystem::exists(path) && !qbase::ProductDatabase::Create(path, &error)) throw std::runtime_error(error);
+  if (!Exists(path) && !qbase::ProductDatabase::Create(path, &error)) throw std::runtime_error(error);
   return path;
 }
 
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream file(Path(path), std::ios::binary);
+  file << bytes;
+  file.close();
+  if (!file) throw std::runtime_error("cannot write " + path);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(Path(path), std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+bool Exists(const std::string& path) {
+  std::error_code ignored;
+  return fs::exists(fs::symlink_status(Path(path), ignored));
+}
+
+void RemoveFile(const std::string& path) { fs::remove(Path(path)); }
+
+void RenameFile(const std::string& from, const std::string& to) { fs::rename(Path(from), Path(to)); }
+
 std::string Ansi(const std::string& utf8Path) {
-  std::string ansi;
-  if (!win::posix::AnsiFromUtf8(utf8Path, &ansi)) throw std::runtime_error("not in the ANSI code page: " + utf8Path);
+  // Through the win port's code pages, on each platform the one the library's own conversion uses.
+  const int wideLength = win::MultiByteToWideChar(win::CP_UTF8, win::MB_ERR_INVALID_CHARS, utf8Path.c_str(), -1,
+                                                  nullptr, 0);
+  std::wstring wide(wideLength > 0 ? static_cast<std::size_t>(wideLength) : 0, L'\0');
+  win::BOOL lossy = 0;
+  int length = 0;
+  if (wideLength > 0 &&
+      win::MultiByteToWideChar(win::CP_UTF8, win::MB_ERR_INVALID_CHARS, utf8Path.c_str(), -1, wide.data(), wideLength) > 0) {
+    length = win::WideCharToMultiByte(win::CP_ACP, 0, wide.c_str(), -1, nullptr, 0, nullptr, &lossy);
+  }
+  if (length <= 0 || lossy) throw std::runtime_error("not in the ANSI code page: " + utf8Path);
+  std::string ansi(static_cast<std::size_t>(length), '\0');
+  win::WideCharToMultiByte(win::CP_ACP, 0, wide.c_str(), -1, ansi.data(), length, nullptr, nullptr);
+  ansi.pop_back();  // the terminator
   return ansi;
 }
 

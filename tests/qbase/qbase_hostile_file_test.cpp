@@ -14,8 +14,10 @@
 #include "qbase/product_database.h"
 #include "qbase/qbase640.h"
 #include "qbase_files.h"
+#if !defined(_WIN32)
 #include "test_common/child_process.h"
 #include "test_common/paths.h"
+#endif
 
 namespace qbase_test {
 namespace {
@@ -25,9 +27,9 @@ namespace fs = std::filesystem;
 // Every file in a folder with its length and a digest of its bytes (short enough to print on a failure).
 std::map<std::string, std::string> Snapshot(const std::string& folder) {
   std::map<std::string, std::string> files;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    const std::string bytes = ReadFile(entry.path());
-    files[entry.path().filename().string()] =
+  for (const auto& entry : fs::directory_iterator(Path(folder))) {
+    const std::string bytes = ReadFile(entry.path().u8string());
+    files[entry.path().filename().u8string()] =
         std::to_string(bytes.size()) + " bytes, digest " + std::to_string(std::hash<std::string>()(bytes));
   }
   return files;
@@ -65,7 +67,7 @@ class HostileFileTest : public ::testing::Test {
     EXPECT_EQ(SQLITE_OK, sqlite3_exec(db, sql, nullptr, nullptr, nullptr)) << sqlite3_errmsg(db);
     sqlite3_close(db);
     std::string changed = ReadFile(path);
-    fs::remove(path);
+    RemoveFile(path);
     return changed;
   }
 
@@ -80,7 +82,7 @@ class HostileFileTest : public ::testing::Test {
                                       nullptr, nullptr, nullptr));
     std::string log = ReadFile(path + "-wal");
     sqlite3_close(db);
-    fs::remove(path);
+    RemoveFile(path);
     return log;
   }
 
@@ -180,7 +182,7 @@ TEST_F(HostileFileTest, EveryHostileFileIsRefusedAndNothingChanges) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string folder = folder_.File("case " + std::to_string(++number));
-    fs::create_directory(folder);
+    fs::create_directory(Path(folder));
     for (const auto& [name, bytes] : c.files) WriteFile(folder + "/" + name, bytes);
     const std::string file = folder + "/file";
     const auto before = Snapshot(folder);
@@ -194,10 +196,12 @@ TEST_F(HostileFileTest, EveryHostileFileIsRefusedAndNothingChanges) {
       EXPECT_NE(std::string(qblasterror()).find(c.error), std::string::npos) << qblasterror();
       EXPECT_LT(qbopendatabase("", Ansi(file).c_str(), QB_OPEN_READONLY), 0);
       EXPECT_NE(std::string(qblasterror()).find(c.error), std::string::npos) << qblasterror();
+#if !defined(_WIN32)  // the tests start programs on POSIX only (tests/common has no Windows child process yet)
       const test_common::ProgramRun list = test_common::RunProgram(test_common::ProgramPath("qbase"), {"list", file});
       EXPECT_EQ(list.exitCode, 1);
       EXPECT_NE(list.errors.find(c.error), std::string::npos) << list.errors;
       EXPECT_EQ(list.output, "");
+#endif
     }
     EXPECT_EQ(Snapshot(folder), before);
     EXPECT_EQ(ReadFile(victim), victimBefore) << "the file the journal names";
@@ -217,8 +221,10 @@ TEST_F(HostileFileTest, TheSoundFileStillOpens) {
   const QBHANDLE writer = qbopendatabase(Ansi(dictionary_).c_str(), Ansi(file).c_str(), 0);
   EXPECT_GE(writer, 0) << qblasterror();
   qbclosedatabase(writer);
+#if !defined(_WIN32)  // the tests start programs on POSIX only (tests/common has no Windows child process yet)
   const test_common::ProgramRun list = test_common::RunProgram(test_common::ProgramPath("qbase"), {"list", file});
   EXPECT_EQ(list.output, "QMD\tQM-1\n") << list.errors;
+#endif
 }
 
 }  // namespace

@@ -2,8 +2,6 @@
 // the file that replaced it (a freshly downloaded database).
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <stdio.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -11,6 +9,7 @@
 #include "qbase/product_database.h"
 #include "qbase/qbase640.h"
 #include "qbase_files.h"
+#include "test_common/wine.h"
 
 namespace {
 
@@ -59,6 +58,9 @@ std::vector<std::string> Keys(const std::string& path) {
 }
 
 TEST(QbaseJournal, AStaleJournalIsNotRolledIntoAReplacedFile) {
+  // Wine reports a file's last write as its creation time: there the birth of the new file cannot be told, and
+  // the library leaves the journal alone, as on a POSIX file system that keeps no birth times.
+  if (test_common::UnderWine()) GTEST_SKIP() << "Wine keeps no creation times";
   qbase_test::ScratchFolder folder;
   const std::string path = folder.File("output.qpd");
   const std::string oldJournal = folder.File("old-journal");
@@ -67,12 +69,12 @@ TEST(QbaseJournal, AStaleJournalIsNotRolledIntoAReplacedFile) {
   CaptureHotJournal(path, oldJournal);
 
   // The old file goes, a new one of the same name comes; the crashed writer's journal is still there.
-  ASSERT_EQ(0, ::unlink(path.c_str()));
+  qbase_test::RemoveFile(path);
   MakeDatabase(folder.Dictionary(), path, {"NEW-1"});
-  ASSERT_EQ(0, ::rename(oldJournal.c_str(), (path + "-journal").c_str()));
+  qbase_test::RenameFile(oldJournal, path + "-journal");
 
   EXPECT_EQ(std::vector<std::string>{"NEW-1"}, Keys(path));
-  EXPECT_NE(0, ::access((path + "-journal").c_str(), F_OK)) << "the stale journal is gone";
+  EXPECT_FALSE(qbase_test::Exists(path + "-journal")) << "the stale journal is gone";
   EXPECT_EQ("ok", qbase_test::IntegrityCheck(path));
 }
 
@@ -91,13 +93,13 @@ TEST(QbaseJournal, TheJournalOfTheFileItselfStillRollsBack) {
   sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(db);
   qbase_test::WriteFile(path, halfWritten);  // rewrites the same file: its birth stays before the journal's
-  ASSERT_EQ(0, ::rename(saved.c_str(), (path + "-journal").c_str()));
+  qbase_test::RenameFile(saved, path + "-journal");
 
   // A reader never writes: it is refused, and the file and its journal stay as they are.
   EXPECT_LT(qbopendatabase("", qbase_test::Ansi(path).c_str(), QB_OPEN_READONLY), 0);
   EXPECT_NE(std::string(qblasterror()).find("did not finish"), std::string::npos) << qblasterror();
   EXPECT_EQ(halfWritten, qbase_test::ReadFile(path));
-  EXPECT_EQ(0, ::access((path + "-journal").c_str(), F_OK));
+  EXPECT_TRUE(qbase_test::Exists(path + "-journal"));
   // The next writer rolls the journal back.
   const QBHANDLE writer = qbopendatabase(qbase_test::Ansi(folder.Dictionary()).c_str(), qbase_test::Ansi(path).c_str(), 0);
   ASSERT_GE(writer, 0) << qblasterror();

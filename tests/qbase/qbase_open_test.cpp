@@ -1,11 +1,12 @@
 // Opening dictionaries and databases: files that are not ours, paths, and handles after they are closed.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <sys/stat.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 
+#include "qbase/product_database.h"
 #include "qbase/qbase640.h"
 #include "qbase_files.h"
 
@@ -35,7 +36,7 @@ TEST_F(OpenTest, FilesThatAreNotOursGiveNegativeHandlesAndStayUntouched) {
   WriteFile(folder_.File("empty.ddq"), "");
   WriteFile(folder_.File("text.ddq"), "This is not a database.\n");
   WriteFile(folder_.File("garbage.ddq"), std::string("SQLite format 3\0", 16) + std::string(2000, '\x5a'));
-  mkdir(folder_.File("folder.qpd").c_str(), 0755);
+  std::filesystem::create_directory(Path(folder_.File("folder.qpd")));
   struct Case {
     const char* what;
     std::string path;
@@ -147,6 +148,35 @@ TEST_F(OpenTest, WithoutADictionaryADatabaseOpensForReadingOnly) {
   qbclosedatabase(reader);
   ddq_releasedatabase(d);
 }
+
+#if !defined(_WIN32)  // ':' is in no file name on Windows
+// Debian's SQLite reads file names as URIs: "file:output.qpd" would open output.qpd instead.
+TEST_F(OpenTest, ARelativeNameThatLooksLikeAUriNamesItsOwnFile) {
+  const std::string dictionary = folder_.Dictionary();
+  std::string error;
+  for (const char* name : {"output.qpd", "file:output.qpd"}) {
+    ASSERT_TRUE(qbase::ProductDatabase::Create(folder_.File(name), &error)) << error;
+    const QBHANDLE d = ddq_opendatabase(Ansi(dictionary).c_str(), 1, 0);
+    QBCLASSID qmodel = 0;
+    ASSERT_NE(ddq_classsymboltoID(d, "QMD", &qmodel), 0);
+    const QBHANDLE q = qbopendatabase(Ansi(dictionary).c_str(), Ansi(folder_.File(name)).c_str(), 0);
+    QBRECORD record = qbcreaterec(q, &qmodel, name);
+    ASSERT_EQ(qbsaverec(q, record), 0) << qblasterror();
+    qbreleaserec(record);
+    qbclosedatabase(q);
+    ddq_releasedatabase(d);
+  }
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(Path(folder_.path()));
+  const QBHANDLE q = qbopendatabase("", "file:output.qpd", QB_OPEN_READONLY);
+  std::filesystem::current_path(before);
+  ASSERT_GE(q, 0) << qblasterror();
+  char key[64] = {};
+  EXPECT_EQ(qbgetreckey(q, "QMD", 0, key, sizeof key), 15);
+  EXPECT_STREQ(key, "file:output.qpd");
+  qbclosedatabase(q);
+}
+#endif
 
 }  // namespace
 }  // namespace qbase_test

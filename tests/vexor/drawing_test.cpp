@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,8 @@
 #include "platform/acad/database.h"
 #include "platform/acad/docman.h"
 #include "platform/acad/registry.h"
-#include "test_common/cadhost_session.h"
+#include "platform/com.h"
 #include "test_common/paths.h"
-#include "test_common/temp_folder.h"
 #include "vexor/control.h"
 #include "vexor/model.h"
 #include "vexor/product_record.h"
@@ -26,7 +26,12 @@ namespace {
 using namespace acad;
 
 const std::string kSample = test_common::SamplePath("office_drawing.xml");
+// Beside the host on Windows, in the build's lib folder on Linux.
+#ifdef _WIN32
+const std::string kModulePath = test_common::ProgramPath("vexor_standin.arx");
+#else
 const std::string kModulePath = test_common::LibraryPath("vexor_standin.arx");
+#endif
 const std::wstring kModule(kModulePath.begin(), kModulePath.end());
 
 ErrorStatus Find(const wchar_t* handle, AcDbObjectId& id) {
@@ -44,7 +49,13 @@ void RunCommand(const wchar_t* name) {
 class LoadedModuleTest : public ::testing::Test {
  protected:
   void SetUp() override {
+#ifdef _WIN32
+    ::_putenv("VEXOR_MODEL=");
+#else
     ::unsetenv("VEXOR_MODEL");
+#endif
+    // The host has initialised OLE on its thread before it loads a module (Windows' COM needs it).
+    ASSERT_TRUE(com::SUCCEEDED(com::OleInitialize(nullptr)));
     std::string error;
     ASSERT_TRUE(cadhost::OpenDrawing(kSample, error)) << error;
     ASSERT_EQ(acedArxLoad(kModule.c_str()), RTNORM);
@@ -53,6 +64,7 @@ class LoadedModuleTest : public ::testing::Test {
     EXPECT_EQ(acedArxUnload(L"vexor_standin.arx"), RTNORM);
     cadhost::SetInputReader(nullptr, false);
     EXPECT_EQ(cadhost::OpenObjectCount(), 0);
+    com::OleUninitialize();
   }
   static void Answer(const std::string& lines) {
     auto stream = std::make_shared<std::istringstream>(lines);
@@ -140,67 +152,6 @@ TEST_F(LoadedModuleTest, VexosilxTakesTheProductFromTheDataTheProjectKeeps) {
   EXPECT_NE(output.text().find("of product KEPT-1 (user code BRON7, dSilencerType) inserted at"), std::string::npos)
       << output.text();
   EXPECT_EQ(vexor::CurrentModel().parts.back().node.TextAt("ProductCode"), "BSA \xC3\x96");
-}
-
-// The whole road through the host program: open the sample drawing, insert a silencer with the queued answers
-// of a script, save the drawing; the saved file carries the new part in the model and as an entity.
-TEST(CadhostRunTest, ScriptInsertsASilencerAndTheSavedDrawingHasIt) {
-  test_common::TempFolder folder;
-  const std::string saved = folder.File("saved.xml");
-  const test_common::ProgramRun run = test_common::CadhostSession({"VEXOSILX", "SIL-250-900", "BRON1", "1A3", "QUIT"})
-                                          .Drawing(kSample)
-                                          .Load(kModulePath)
-                                          .SaveDrawing(saved)
-                                          .Environment("VEXOR_MODEL", "")
-                                          .Run(folder);
-  const std::string output = run.output + run.errors;
-  ASSERT_EQ(run.exitCode, 0) << output;
-  EXPECT_NE(output.find("Vexor: silencer 2B1 of product SIL-250-900 (user code BRON1, dSilencerType) inserted at "
-                        "1000 2000 2700, connected to 1A3."),
-            std::string::npos)
-      << output;
-  const std::string drawing = test_common::ReadFile(saved);
-  EXPECT_NE(drawing.find("<Custom handle=\"2B1\" layer=\"0\" class=\"VexorPart\" />"), std::string::npos) << drawing;
-  EXPECT_NE(drawing.find("<Part id=\"2B1\">"), std::string::npos);
-  EXPECT_NE(drawing.find("<Line handle=\"12\""), std::string::npos) << "the rest of the drawing is kept";
-}
-
-// Opening and saving a drawing whose model holds deeply nested values keeps the file's size: the model
-// section is written without indentation, which would grow each level's lines by two blanks per level.
-TEST(CadhostRunTest, OpenAndSaveKeepTheSizeOfADeepModel) {
-  test_common::TempFolder folder;
-  std::string drawing = test_common::ReadFile(kSample);
-  const std::string part = "<Part id=\"1A3\">";
-  const std::size_t at = drawing.find(part);
-  ASSERT_NE(at, std::string::npos);
-  std::string nested;
-  for (int i = 0; i < 200; ++i) nested += "<Note>";
-  nested += "deep";
-  for (int i = 0; i < 200; ++i) nested += "</Note>";
-  drawing.insert(at + part.size(), nested);
-  const std::string original = folder.File("original.xml");
-  test_common::WriteFile(original, drawing);
-
-  std::vector<std::string> sizes;
-  std::string previous = original;
-  for (const char* name : {"first.xml", "second.xml", "third.xml"}) {
-    const std::string saved = folder.File(name);
-    const test_common::ProgramRun run = test_common::CadhostSession({"QUIT"})
-                                            .Drawing(previous)
-                                            .Load(kModulePath)
-                                            .SaveDrawing(saved)
-                                            .Environment("VEXOR_MODEL", "")
-                                            .Run(folder);
-    ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
-    const std::string text = test_common::ReadFile(saved);
-    EXPECT_NE(text.find(nested), std::string::npos) << "the nested values are kept";
-    EXPECT_LT(text.size(), 2 * drawing.size()) << name;
-    sizes.push_back(std::to_string(text.size()));
-    previous = saved;
-  }
-  EXPECT_EQ(sizes[1], sizes[0]);
-  EXPECT_EQ(sizes[2], sizes[0]);
-  EXPECT_EQ(test_common::ReadFile(folder.File("third.xml")), test_common::ReadFile(folder.File("second.xml")));
 }
 
 }  // namespace

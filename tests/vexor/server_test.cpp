@@ -49,6 +49,8 @@ Interface* Query(com::IUnknown* object, const com::IID& iid) {
 class VexorServer : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Every user of COM initialises it on its thread (Windows refuses calls before; cadhost has done it).
+    ASSERT_TRUE(com::SUCCEEDED(com::CoInitialize(nullptr)));
     vexor::ClearFaults();
     vexor::Start(vexor::LoadModelFile(kOffice));
     vexor::ClearCalls();
@@ -63,6 +65,7 @@ class VexorServer : public ::testing::Test {
     vexor::Stop();
     vexor::ClearFaults();
     EXPECT_EQ(vexor::ClientReferences(), 0) << "a test left a reference behind";
+    com::CoUninitialize();
   }
 
   IVexorCalculation* vexor = nullptr;

@@ -8,7 +8,21 @@
 #include "xml/document.h"
 #include "xml/element.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace {
+
+// Sets a variable of this process as the system holds it (an empty value stays set, empty); null removes it.
+void SetVariable(const char* name, const char* value) {
+#ifdef _WIN32
+  ::SetEnvironmentVariableA(name, value);
+#else
+  if (value == nullptr) unsetenv(name);
+  else setenv(name, value, 1);
+#endif
+}
 
 const std::string kSession = "0123456789abcdef0123456789abcdef";
 
@@ -60,10 +74,9 @@ TEST(ConfiguratorPageAddress, ExportAddress) {
 
 class ConfiguratorSetting : public ::testing::Test {
  protected:
-  void TearDown() override { unsetenv(kConfiguratorAddressVariable); }
+  void TearDown() override { SetVariable(kConfiguratorAddressVariable, nullptr); }
   static bool Read(const char* value, std::string* address, std::string* problem) {
-    if (value == nullptr) unsetenv(kConfiguratorAddressVariable);
-    else setenv(kConfiguratorAddressVariable, value, 1);
+    SetVariable(kConfiguratorAddressVariable, value);
     return GetConfiguratorBaseAddress(address, problem);
   }
 };

@@ -1,11 +1,15 @@
 // Resource tables of loaded modules on Win32, found again by module handle, and the icons they list.
 //
+// A dialog of the table is made from the module's own dialog resource of that name when the module was built
+// with one (the plug-in's .rc, made from the list its table comes from), otherwise from the table.
+//
 // An icon of the table is the module's own icon resource of that number when the module was built with one
 // (the product browser's .rc), loaded at the table's size; otherwise an icon of the table's size is made, so a
 // module that carries its icons only in the table (as it does on POSIX) still gives a real icon that windows can
 // show and WM_GETICON hands back. Either way one table entry gives one handle, until the table is forgotten.
 #include <cctype>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
@@ -83,6 +87,27 @@ const DialogResource* FindDialogResource(HINSTANCE instance, const char* name) {
   }
   ::SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
   return nullptr;
+}
+
+bool ModuleDialogTemplate(const DialogResource& resource, std::vector<WORD>* words) {
+  ::HMODULE module = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(Registry().mutex);
+    for (const auto& [handle, resources] : Registry().modules) {
+      if (&resource >= resources->dialogs && &resource < resources->dialogs + resources->dialogCount) module = handle;
+    }
+  }
+  if (module == nullptr) return false;
+  const char* name = resource.name != nullptr ? resource.name : MAKEINTRESOURCEA(resource.id);
+  ::HRSRC found = ::FindResourceA(module, name, MAKEINTRESOURCEA(5) /* RT_DIALOG */);
+  if (found == nullptr) return false;
+  ::HGLOBAL loaded = ::LoadResource(module, found);
+  const void* data = loaded != nullptr ? ::LockResource(loaded) : nullptr;
+  const DWORD size = ::SizeofResource(module, found);
+  if (data == nullptr || size < sizeof(WORD)) return false;
+  words->assign((size + 3) / 4 * 2, 0);  // whole DWORDs, as a template in memory must be
+  std::memcpy(words->data(), data, size);
+  return true;
 }
 
 std::string TemplateNameText(const DialogResource& resource) {

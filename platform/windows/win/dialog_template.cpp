@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "dialog_resources.h"
 #include "wide_text.h"
 #include "win32.h"
 
@@ -55,6 +56,8 @@ void PutItemClass(std::vector<WORD>& out, const char* windowClass) {
 }  // namespace
 
 std::vector<WORD> BuildDialogTemplate(const DialogResource& resource) {
+  std::vector<WORD> own;
+  if (ModuleDialogTemplate(resource, &own)) return own;
   const bool hasFont = resource.fontName != nullptr && resource.fontName[0] != '\0';
   DWORD style = resource.style;
   if (hasFont) style |= DS_SETFONT;

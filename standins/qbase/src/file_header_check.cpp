@@ -1,11 +1,9 @@
 #include "file_header_check.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstring>
+
+#include "file_system.h"
 
 namespace qbase {
 namespace {
@@ -19,22 +17,6 @@ std::uint32_t BigEndian(const unsigned char* bytes, int count) {
   std::uint32_t value = 0;
   for (int i = 0; i < count; ++i) value = (value << 8) | bytes[i];
   return value;
-}
-
-// Reads `size` bytes at `offset`; false when the file holds fewer.
-bool ReadAt(int fd, off_t offset, unsigned char* buffer, std::size_t size) {
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::pread(fd, buffer + done, size - done, offset + static_cast<off_t>(done));
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-bool Exists(const std::string& path) {
-  struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0;
 }
 
 // The header's own fields: magic, page size, format versions, payload fractions, encoding, and a length that is
@@ -84,40 +66,37 @@ bool CheckHeader(const unsigned char* h, std::uint64_t fileSize, std::string* er
 // A journal of a single database never names a super-journal; one that does would make SQLite open, and
 // possibly delete, the file it names.
 bool JournalNamesAnotherFile(const std::string& journal) {
-  const int fd = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return false;
-  struct stat info {};
+  std::string ignored;
+  const auto file = files::ReadOnlyFile::Open(journal, false, &ignored);
+  if (!file) return false;
+  const files::Status status = file->status();
   unsigned char tail[8] = {};
-  const bool names = ::fstat(fd, &info) == 0 && info.st_size >= 16 &&
-                     ReadAt(fd, info.st_size - 8, tail, sizeof tail) && std::memcmp(tail, kJournalMagic, 8) == 0;
-  ::close(fd);
-  return names;
+  return status.exists && status.size >= 16 && file->ReadAt(status.size - 8, tail, sizeof tail) &&
+         std::memcmp(tail, kJournalMagic, 8) == 0;
 }
 
 }  // namespace
 
 bool CheckFileBeforeOpening(const std::string& path, std::string* error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    *error = std::string("cannot be read (") + std::strerror(errno) + ")";
+  std::string why;
+  const auto file = files::ReadOnlyFile::Open(path, true, &why);
+  if (!file) {
+    *error = "cannot be read (" + why + ")";
     return false;
   }
-  struct stat info {};
-  unsigned char header[kHeaderSize] = {};
-  const bool statted = ::fstat(fd, &info) == 0;
-  const bool complete = statted && ReadAt(fd, 0, header, sizeof header);
-  ::close(fd);
-  if (!statted || !S_ISREG(info.st_mode)) {
+  const files::Status status = file->status();
+  if (!status.exists || !status.regular) {
     *error = "not a regular file";
     return false;
   }
-  if (!complete) {
-    *error = info.st_size == 0 ? "the file is empty" : "no SQLite header";
+  unsigned char header[kHeaderSize] = {};
+  if (!file->ReadAt(0, header, sizeof header)) {
+    *error = status.size == 0 ? "the file is empty" : "no SQLite header";
     return false;
   }
-  if (!CheckHeader(header, static_cast<std::uint64_t>(info.st_size), error)) return false;
+  if (!CheckHeader(header, status.size, error)) return false;
   for (const char* beside : {"-wal", "-shm"}) {
-    if (Exists(path + beside)) {
+    if (files::NameExists(path + beside)) {
       *error = std::string("a write-ahead log lies beside it (") + path + beside + ")";
       return false;
     }

@@ -1,15 +1,12 @@
 #include "file_identity.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <set>
 #include <tuple>
 #include <vector>
 
 #include "file_formats.h"
 #include "file_header_check.h"
+#include "file_system.h"
 
 namespace qbase {
 namespace {
@@ -99,7 +96,7 @@ std::unique_ptr<Connection> OpenFileOfKind(const std::string& path, Connection::
                                            std::string* error) {
   const std::string notOurs = path + " is not a " + kind.name + " of this library: ";
   std::string why;
-  if (::access(path.c_str(), F_OK) == 0 && !CheckFileBeforeOpening(path, &why)) {
+  if (files::StatusOf(path).exists && !CheckFileBeforeOpening(path, &why)) {
     *error = notOurs + why;
     return nullptr;
   }
@@ -134,23 +131,12 @@ std::unique_ptr<Connection> OpenFileOfKind(const std::string& path, Connection::
 }
 
 void RemovePartialFile(const std::string& path) {
-  ::unlink(path.c_str());
-  ::unlink((path + "-journal").c_str());
-  ::unlink((path + "-wal").c_str());
-  ::unlink((path + "-shm").c_str());
+  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) files::RemoveFile(path + suffix);
 }
 
 bool RemoveStaleJournal(const std::string& path) {
   const std::string journal = path + "-journal";
-  struct statx file {};
-  struct statx written {};
-  if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME, &file) != 0 || (file.stx_mask & STATX_BTIME) == 0) return false;
-  if (::statx(AT_FDCWD, journal.c_str(), AT_SYMLINK_NOFOLLOW, STATX_MTIME, &written) != 0) return false;
-  const auto later = [](const statx_timestamp& a, const statx_timestamp& b) {
-    return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
-  };
-  if (!later(file.stx_btime, written.stx_mtime)) return false;
-  return ::unlink(journal.c_str()) == 0;
+  return files::BornAfterLastWriteOf(path, journal) && files::RemoveFile(journal);
 }
 
 }  // namespace qbase

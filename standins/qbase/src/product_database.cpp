@@ -1,11 +1,8 @@
 #include "qbase/product_database.h"
 
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-
 #include "file_formats.h"
 #include "file_identity.h"
+#include "file_system.h"
 #include "sqlite_connection.h"
 
 namespace qbase {
@@ -157,20 +154,7 @@ void ProductDatabase::UndoChange(std::string* error) {
   pendingChanges_ = 0;
 }
 
-bool ProductDatabase::HasRoomFor(std::uint64_t bytes) const {
-  struct statvfs volume {};
-  if (::statvfs(path_.c_str(), &volume) == 0 &&
-      static_cast<std::uint64_t>(volume.f_bavail) * volume.f_frsize < bytes) {
-    return false;
-  }
-  struct rlimit limit {};
-  if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
-    struct stat info {};
-    const std::uint64_t size = ::stat(path_.c_str(), &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
-    if (size + bytes > limit.rlim_cur) return false;
-  }
-  return true;
-}
+bool ProductDatabase::HasRoomFor(std::uint64_t bytes) const { return files::HasRoomFor(path_, bytes); }
 
 namespace {
 

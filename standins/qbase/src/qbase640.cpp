@@ -11,9 +11,9 @@
 #include <optional>
 #include <string>
 
+#include "ansi_path.h"
 #include "fault_points.h"
 #include "handle_table.h"
-#include "platform/posix/posix_path.h"
 #include "qbase/dictionary.h"
 #include "qbase/product_database.h"
 #include "qbase/record.h"
@@ -42,7 +42,11 @@ qbase::HandleTable<OpenDatabase> gDatabases;
 // Static TLS: the library is loaded after the program started, and a dynamic TLS block (one malloc'd per thread
 // on first use) is what the sanitizer runtime of GCC 12 and clang 14 sometimes misreads as an old glibc's
 // block with a header in front, sending LeakSanitizer's scan of the threads at exit into unmapped memory.
+#if defined(_WIN32)
+thread_local std::string tLastError;
+#else
 __attribute__((tls_model("initial-exec"))) thread_local std::string tLastError;
+#endif
 
 // Keeps the failure for qblasterror and tells standard error while warnings are on.
 void Fail(const char* call, const std::string& what) {
@@ -55,8 +59,8 @@ void Succeed() { tLastError.clear(); }
 // Callers pass paths as on Windows: in the ANSI code page (Windows-1252), either separator, any letter case.
 // The file system's path, or "" (after Fail) for a path that cannot name a file.
 std::string FileSystemPath(const char* call, const char* ansiPath) {
-  std::string path = win::posix::PosixPathOfAnsi(ansiPath);
-  if (path.empty()) Fail(call, std::string("invalid path \"") + win::posix::Utf8FromAnsi(ansiPath) + "\"");
+  std::string path = qbase::FileSystemPathOfAnsi(ansiPath);
+  if (path.empty()) Fail(call, std::string("invalid path \"") + qbase::Utf8OfAnsi(ansiPath) + "\"");
   return path;
 }
 

@@ -1,8 +1,8 @@
 #include "sqlite_connection.h"
 
-#include <sys/stat.h>
-
 #include <utility>
+
+#include "file_system.h"
 
 namespace qbase {
 
@@ -86,8 +86,8 @@ bool Defend(sqlite3* db) {
 }  // namespace
 
 std::unique_ptr<Connection> Connection::Open(const std::string& path, Mode mode, std::string* error) {
-  struct stat info {};
-  const bool exists = ::stat(path.c_str(), &info) == 0;
+  const files::Status status = files::StatusOf(path);
+  const bool exists = status.exists;
   if (mode == Mode::kCreate && exists) {
     *error = "file already exists: " + path;
     return nullptr;
@@ -97,12 +97,12 @@ std::unique_ptr<Connection> Connection::Open(const std::string& path, Mode mode,
       *error = "file not found: " + path;
       return nullptr;
     }
-    if (!S_ISREG(info.st_mode)) {
+    if (!status.regular) {
       *error = "not a regular file: " + path;
       return nullptr;
     }
     // SQLite would take an empty file for a new, empty database; an empty file is simply not ours.
-    if (info.st_size == 0) {
+    if (status.size == 0) {
       *error = "file is empty: " + path;
       return nullptr;
     }
@@ -115,8 +115,11 @@ std::unique_ptr<Connection> Connection::Open(const std::string& path, Mode mode,
     case Mode::kReadWrite: flags |= SQLITE_OPEN_READWRITE; break;
     case Mode::kCreate: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
   }
+  // A SQLite built to read names as URIs (Debian's is) would take a relative "file:..." name for one, with
+  // options that change what is opened: such a name is made a plain path first.
+  const std::string name = path.compare(0, 5, "file:") == 0 ? "./" + path : path;
   sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+  const int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
     *error = std::string("cannot open ") + path + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     sqlite3_close(db);

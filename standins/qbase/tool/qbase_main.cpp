@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "attribute_format.h"
+#include "utf8_arguments.h"
 #include "qbase/dictionary.h"
 #include "qbase/product_database.h"
 #include "qbase/silencer_dictionary.h"
@@ -127,9 +128,10 @@ int Dump(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return Usage();
-  const std::string command = argv[1];
-  std::vector<std::string> args(argv + 2, argv + argc);
+  std::vector<std::string> args = qbase_tool::Utf8Arguments(argc, argv);
+  if (args.empty()) return Usage();
+  const std::string command = args.front();
+  args.erase(args.begin());
   if (command == "create-dictionary" && args.size() == 1) return CreateDictionary(args[0]);
   if (command == "create-database" && args.size() == 1) return CreateDatabase(args[0]);
   if (command == "add-qmodel" && args.size() >= 3) {

@@ -19,7 +19,11 @@
 #include "vexor/control.h"
 #include "vexosilx.h"
 
+#ifdef _WIN32
+#define VEXOR_MODULE_EXPORT  // the export table is vexor_standin.def
+#else
 #define VEXOR_MODULE_EXPORT __attribute__((visibility("default")))
+#endif
 
 namespace {
 
