@@ -79,7 +79,8 @@ TEST(CadhostDialogs, TheScriptAnswersTheModulesMessageBoxes) {
                                                "[OK/Cancel] <OK>: Cancel\n"
                                                "inner box answer 2\n"))
       << run.output;
-  EXPECT_NE(std::string::npos, run.output.find("[OK/Cancel] <OK>: ok\ninner box answer 1\ndialog result 1 field [ZZ]\n"))
+  EXPECT_NE(std::string::npos,
+            run.output.find("[OK/Cancel] <OK>: ok\ninner box answer 1\ndialog result 1 field [ZZ]\n"))
       << "the dialog goes on after its box, and its second OK ends it\n" << run.output;
 }
 

@@ -27,7 +27,9 @@ std::string Deflate(const std::string& data, int level, int strategy) {
 std::string Sample() {
   // Text with repeats near and far (lengths up to 258, distances up to 32 KiB), then bytes of every value.
   std::string data;
-  for (int i = 0; i < 3000; ++i) data += "<MenuMacro UID=\"MM_" + std::to_string(i % 97) + "\">^C^C_BronSIL</MenuMacro>\n";
+  for (int i = 0; i < 3000; ++i) {
+    data += "<MenuMacro UID=\"MM_" + std::to_string(i % 97) + "\">^C^C_BronSIL</MenuMacro>\n";
+  }
   unsigned seed = 12345;
   for (int i = 0; i < 70000; ++i) {
     seed = seed * 1103515245u + 12345u;

@@ -210,8 +210,6 @@ namespace detail {
 
 std::vector<::HWND>& ModalDialogsOfThread() { return modalDialogs; }
 
-UINT DialogAskMessage() { return AskMessage(); }
-
 bool IsOwnDialog(::HWND dialog) {
   std::lock_guard<std::mutex> guard(Bound().mutex);
   return Bound().dialogs.count(dialog) != 0;

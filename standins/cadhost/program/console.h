@@ -16,6 +16,11 @@ std::vector<std::string> ProgramArguments(int argc, char** argv);
 // (on Windows binary mode, and a console shows UTF-8).
 void PrepareStandardStreams();
 
+// The command thread as the host keeps it: on Windows with OLE initialised (single-threaded apartment), as the
+// CAD host does before any application loads; EndHostThread undoes it at the end. Nothing on POSIX.
+void InitialiseHostThread();
+void EndHostThread();
+
 // True when descriptor fd is a terminal (the user sees what is typed, so it is not echoed).
 bool IsTerminal(int fd);
 

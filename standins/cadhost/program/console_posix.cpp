@@ -11,6 +11,10 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
 
 void PrepareStandardStreams() {}
 
+void InitialiseHostThread() {}
+
+void EndHostThread() {}
+
 bool IsTerminal(int fd) { return ::isatty(fd) != 0; }
 
 }  // namespace cadhost

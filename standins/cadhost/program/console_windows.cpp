@@ -14,6 +14,7 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+#include <ole2.h>
 #include <shellapi.h>
 
 namespace cadhost {
@@ -35,6 +36,17 @@ void PrepareStandardStreams() {
   ::_setmode(::_fileno(stderr), _O_BINARY);
   // A console shows the UTF-8 it is given.
   ::SetConsoleOutputCP(CP_UTF8);
+}
+
+namespace {
+bool oleInitialised = false;
+}  // namespace
+
+void InitialiseHostThread() { oleInitialised = SUCCEEDED(::OleInitialize(nullptr)); }
+
+void EndHostThread() {
+  if (oleInitialised) ::OleUninitialize();
+  oleInitialised = false;
 }
 
 bool IsTerminal(int fd) {

@@ -19,28 +19,8 @@
 #include "console.h"
 #include "drawing_commands.h"
 #include "options.h"
-#include "platform/com/runtime.h"
 #include "status_line.h"
 #include "typed_input.h"
-
-namespace {
-
-// OLE is ready on the host's thread before any application loads, as in the CAD host: applications register
-// their running objects and bind to other applications' objects on it.
-class HostThreadOle {
- public:
-  HostThreadOle() : ready_(com::SUCCEEDED(com::OleInitialize(nullptr))) {}
-  ~HostThreadOle() {
-    if (ready_) com::OleUninitialize();
-  }
-  HostThreadOle(const HostThreadOle&) = delete;
-  HostThreadOle& operator=(const HostThreadOle&) = delete;
-
- private:
-  bool ready_;
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
   cadhost::Options options;
@@ -54,7 +34,6 @@ int main(int argc, char** argv) {
     std::cout << cadhost::UsageText();
     return 0;
   }
-  const HostThreadOle ole;
 
   auto script = std::make_shared<std::ifstream>();
   std::optional<cadhost::TypedInput> typedInput;  // its reading thread ends with main, on every way out
@@ -71,6 +50,7 @@ int main(int argc, char** argv) {
     typedInput.emplace(cadhost::kStandardInput, !cadhost::IsTerminal(cadhost::kStandardInput));
   }
 
+  cadhost::InitialiseHostThread();
   cadhost::InstallStandardOutput();
   cadhost::InstallStatusLine(options.escapeAtMeter);
   cadhost::SetRelease(options.releaseMajor, options.releaseMinor);
@@ -116,6 +96,7 @@ int main(int argc, char** argv) {
     status = 1;
   }
   cadhost::UnloadAllApplications();
+  cadhost::EndHostThread();
   std::fflush(stdout);
   return status;
 }

@@ -68,8 +68,12 @@ win::HMODULE LoadApplicationLibrary(const std::string& file, std::string& error)
   ::HMODULE module = ::LoadLibraryW(WideFromUtf8(file).c_str());
   if (module == nullptr) {
     const DWORD code = ::GetLastError();
-    error = file + ": " + SystemText(code);
-    if (code == ERROR_BAD_EXE_FORMAT) error = "not a valid library (error 193): " + SystemText(code);
+    // The system's text may name the file as its insert ("%1 is not a valid Win32 application.").
+    std::string text = SystemText(code);
+    for (std::size_t at = text.find("%1"); at != std::string::npos; at = text.find("%1", at + file.size())) {
+      text.replace(at, 2, file);
+    }
+    error = code == ERROR_BAD_EXE_FORMAT ? "not a valid library (error 193): " + text : file + ": " + text;
     ::SetLastError(code);
   }
   return reinterpret_cast<win::HMODULE>(module);

@@ -20,7 +20,8 @@ constexpr int kFixedLengthCodes = 288;
 
 class BitReader {
  public:
-  explicit BitReader(const std::string& in) : in_(reinterpret_cast<const unsigned char*>(in.data())), size_(in.size()) {}
+  explicit BitReader(const std::string& in)
+      : in_(reinterpret_cast<const unsigned char*>(in.data())), size_(in.size()) {}
 
   int Bits(int need) {
     std::uint32_t value = buffer_;
@@ -115,8 +116,9 @@ void Codes(BitReader& in, Output& out, const Huffman& lengths, const Huffman& di
                                         31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
   static const short kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                          2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-  static const short kDistanceBase[30] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,    65,    97,    129,
-                                          193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+  static const short kDistanceBase[30] = {1,    2,    3,    4,    5,    7,     9,     13,    17,   25,
+                                          33,   49,   65,   97,   129,  193,   257,   385,   513,  769,
+                                          1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
   static const short kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                            6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
   for (;;) {
