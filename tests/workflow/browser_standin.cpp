@@ -8,7 +8,8 @@
 //   BROWSER_STANDIN_CHOOSE  catalogue id of the product to choose on the page
 //   BROWSER_STANDIN_HOLD    wait until this file exists before ending (the test releases the browser)
 //   BROWSER_STANDIN_EXIT    the exit code (default 0: Cancel); "crash" ends by abort(), "killed" as by another
-//                           process (SIGKILL; on Windows TerminateProcess with exit code 1)
+//                           process (SIGKILL; on Windows TerminateProcess with exit code 9, since a program
+//                           ended by the task manager's exit code 1 reads as Export)
 // Exit code 90 when the page or the choice failed (the reason on standard error). The same source is the
 // Windows build's stand-in, for the command run by that build under Wine.
 #ifdef _WIN32
@@ -137,7 +138,7 @@ int main(int argc, char** argv) {
 #endif
   const std::string record = Environment("BROWSER_STANDIN_RECORD");
   if (!record.empty()) {
-    std::ofstream out(record, std::ios::app);
+    std::ofstream out(record, std::ios::app | std::ios::binary);  // the same bytes on Windows
     out << arguments.size() << "\n";
     for (const std::string& argument : arguments) out << argument << "\n";
   }
@@ -152,7 +153,7 @@ int main(int argc, char** argv) {
   const std::string exitCode = Environment("BROWSER_STANDIN_EXIT");
   if (exitCode == "crash") std::abort();
 #ifdef _WIN32
-  if (exitCode == "killed") ::TerminateProcess(::GetCurrentProcess(), 1);
+  if (exitCode == "killed") ::TerminateProcess(::GetCurrentProcess(), 9);
 #else
   if (exitCode == "killed") ::raise(SIGKILL);
 #endif

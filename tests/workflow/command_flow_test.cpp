@@ -226,12 +226,12 @@ TEST_F(CommandFlow, BrowserEndsOtherThanExportChangeNothing) {
   };
   const Case cases[] = {
       {"0", "BSR-250-600", nullptr},  // Cancel or the close box after a choice
-      // On Windows abort() ends a program with exit code 3, and the stand-in's kill is TerminateProcess(1).
+      // On Windows abort() ends a program with exit code 3; the stand-in's kill is TerminateProcess(9).
       {"crash", "BSR-250-600",
        UnderWine() ? "The product browser ended unexpectedly (exit code 3)"
                    : "The product browser ended unexpectedly (exit code 134)"},
       {"killed", "BSR-250-600",
-       UnderWine() ? "The product browser ended unexpectedly (exit code 1)"
+       UnderWine() ? "The product browser ended unexpectedly (exit code 9)"
                    : "The product browser ended unexpectedly (exit code 137)"},
       {"7", nullptr, "The product browser ended unexpectedly (exit code 7)"},
   };

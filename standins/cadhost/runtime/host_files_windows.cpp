@@ -31,7 +31,19 @@ std::string SystemText(DWORD code) {
 
 }  // namespace
 
-std::string HostFileOf(const std::wstring& path) { return Utf8FromWide(path); }
+// The path with its file's name spelled as the file system spells it: a path may come in another case (the
+// release loader upper-cases whole paths), and the host names an application by its file, as the POSIX side does
+// when it finds the file whatever the case it was given in.
+std::string HostFileOf(const std::wstring& path) {
+  if (path.find_first_of(L"*?") != std::wstring::npos) return Utf8FromWide(path);  // a pattern names no one file
+  WIN32_FIND_DATAW found;
+  const HANDLE search = ::FindFirstFileW(path.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return Utf8FromWide(path);
+  ::FindClose(search);
+  const std::size_t slash = path.find_last_of(L"\\/");
+  const std::wstring folder = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
+  return Utf8FromWide(folder + found.cFileName);
+}
 
 bool IsRegularFile(const std::string& file, std::uint64_t& size) {
   WIN32_FILE_ATTRIBUTE_DATA data;
