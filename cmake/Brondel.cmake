@@ -31,6 +31,30 @@ function(brondel_test)
   endif()
 endfunction()
 
+# brondel_wine_test(NAME <name> SOURCES ... [LIBS ...] [DEFINITIONS ...] [TIMEOUT s])
+# A test of the Linux build that runs the Windows build's programs under Wine (the Windows build named by
+# BRONDEL_WINDOWS_BUILD_DIR, as COMMAND_HOST_WINDOWS_BUILD), on an X display of its own (a free one). Label
+# "wine"; the tests share the Windows build's Wine prefix (its temporary folder, its registered classes), so
+# they run one at a time.
+function(brondel_wine_test)
+  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;DEFINITIONS" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 900)
+  endif()
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} brondel_test_common GTest::gtest GTest::gtest_main
+    Threads::Threads)
+  target_compile_definitions(${T_NAME} PRIVATE
+    BRONDEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    BRONDEL_BINARY_DIR="${CMAKE_BINARY_DIR}"
+    BRONDEL_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
+    COMMAND_HOST_WINDOWS_BUILD="${BRONDEL_WINDOWS_BUILD_DIR}"
+    ${T_DEFINITIONS})
+  set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  add_test(NAME ${T_NAME} COMMAND ${BRONDEL_XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${T_NAME}>)
+  set_tests_properties(${T_NAME} PROPERTIES LABELS wine TIMEOUT ${T_TIMEOUT} RESOURCE_LOCK wine_prefix)
+endfunction()
+
 # brondel_version(<target> <a.b.c.d>)
 # Gives a module or program its product version, the way a version resource does on Windows:
 # a marker block inside the file that the platform layer reads back from the file on disk.

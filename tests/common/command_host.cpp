@@ -9,14 +9,18 @@
 namespace test_common {
 
 CommandHost::CommandHost()
-    : program_(ProgramPath("cadhost")), deployDir_(BinaryPath("deploy")), vexorModule_(LibraryPath("vexor_standin.arx")) {}
+    : program_(ProgramPath("cadhost")),
+      deployDir_(BinaryPath("deploy")),
+      vexorModule_(LibraryPath("vexor_standin.arx")),
+      usageModule_(LibraryPath("usage_standin.arx")) {}
 
 CommandHost::CommandHost(const std::string& windowsBuildDir)
     : wine_(std::make_shared<WineSession>(windowsBuildDir)),
       windowsBuildDir_(windowsBuildDir),
       program_(windowsBuildDir + "/bin/cadhost.exe"),
       deployDir_(windowsBuildDir + "/deploy"),
-      vexorModule_(windowsBuildDir + "/bin/vexor_standin.arx") {}
+      vexorModule_(windowsBuildDir + "/bin/vexor_standin.arx"),
+      usageModule_(windowsBuildDir + "/bin/usage_standin.arx") {}
 
 std::string CommandHost::error() const {
   if (wine_ && !wine_->error().empty()) return wine_->error();

@@ -4,9 +4,12 @@
 // the command line of the program that plays that part. A row ends either with the product installed or with
 // the drawing and the project as before; in both, the temporary work folder is gone, each message the row
 // names is printed once and no other report appears, and cadhost ends by itself (a run past its time is
-// killed and fails the row).
+// killed and fails the row). Built twice: against the Linux build, and (with COMMAND_HOST_WINDOWS_BUILD) against
+// the Windows build under Wine, where each module carries its own copy of the Win32 side and so counts its own
+// calls of a faulted Windows function.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "test_common/cadhost_session.h"
+#include "test_common/command_host.h"
 #include "test_common/configurator_process.h"
 #include "test_common/paths.h"
 
@@ -26,8 +30,36 @@ using test_common::CadhostSession;
 using test_common::ConfiguratorProcess;
 using test_common::TempFolder;
 
-const std::string kDeploy = BRONDEL_DEPLOY_DIR;
 const std::string kDrawing = test_common::SamplePath("office_drawing.xml");
+
+#ifdef COMMAND_HOST_WINDOWS_BUILD
+// Where the paths the command prints begin: the deployment's (Wine's drive Z:) and the temporary folder's.
+const std::string kDeployRoot = "Z:\\";
+const std::string kTemporaryRoot = "C:\\";
+#else
+const std::string kDeployRoot = "/";
+const std::string kTemporaryRoot = "/";
+#endif
+
+// The host of this build of the test, made once.
+const test_common::CommandHost& Host() {
+#ifdef COMMAND_HOST_WINDOWS_BUILD
+  static const test_common::CommandHost host(COMMAND_HOST_WINDOWS_BUILD);
+#else
+  static const test_common::CommandHost host;
+#endif
+  return host;
+}
+std::string HostPath(const std::string& path) { return Host().HostPath(path); }
+
+// The folder's entries.
+std::vector<std::string> Entries(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 const std::string kTitle = "Brondel Vexor plugin";
 // A report or message line of the plug-in starts so.
 const std::string kReport = kTitle + ": ";
@@ -82,12 +114,16 @@ struct Deployment {
   std::string temp = root.path() + "/tmp";
   std::string drawing = root.path() + "/after.xml";
   std::string project = root.path() + "/project.xml";
+  // Where the host's temporary files go, and what was there before the run (Wine's is the prefix's own).
+  std::string hostTemp = Host().TemporaryFolder(temp);
+  std::vector<std::string> hostTempBefore;
 
   Deployment() {
     test_common::MakeFolders(deploy);
     test_common::MakeFolders(temp);
+    hostTempBefore = Entries(hostTemp);
     for (const char* file : {"Brondel_R23_x64.arx", "Qbase640.dll", "Vivev640.dll"})
-      test_common::CopyFile(kDeploy + "/" + file, deploy + "/" + file);
+      test_common::CopyFile(Host().DeployDir() + "/" + file, deploy + "/" + file);
     test_common::CopyFile(BROWSER_STANDIN, deploy + "/ProductBrowser_x64.exe");
   }
 
@@ -98,14 +134,17 @@ struct Deployment {
     for (const char* line : {"arx", "?", "QUIT"}) script.push_back(line);
     environment.emplace("BRONDEL_CONFIGURATOR_URL", configurator + "/vexor");
     environment.emplace("TMPDIR", temp);
-    environment.emplace("VEXOR_SAVE_MODEL", project);
+    environment.emplace("VEXOR_SAVE_MODEL", HostPath(project));
     environment.emplace("BROWSER_STANDIN_CHOOSE", "BSR-250-600");
     environment.emplace("BROWSER_STANDIN_EXIT", "1");
-    std::vector<std::string> arguments = {"--drawing", kDrawing, "--load", VEXOR_STANDIN_MODULE,
-                                          "--load", USAGE_STANDIN_MODULE, "--load", deploy + "/Brondel_R23_x64.arx",
-                                          "--save-drawing", drawing};
+    std::vector<std::string> arguments = {"--drawing", HostPath(kDrawing),
+                                          "--load", HostPath(Host().VexorModule()),
+                                          "--load", HostPath(Host().UsageModule()),
+                                          "--load", HostPath(deploy + "/Brondel_R23_x64.arx"),
+                                          "--save-drawing", HostPath(drawing)};
     arguments.insert(arguments.end(), options.begin(), options.end());
     return CadhostSession(script)
+        .Host(Host())
         .Arguments(arguments)
         .Environment(environment)
         .TimeOut(std::chrono::seconds(240))
@@ -117,6 +156,7 @@ class FaultMatrix : public ::testing::TestWithParam<FaultRow> {
  protected:
   // The drawing and the project as cadhost saves them when nothing was done: what every aborted run leaves.
   static void SetUpTestSuite() {
+    ASSERT_EQ("", Host().error());
     ConfiguratorProcess server;
     Deployment untouched;
     const test_common::ProgramRun run = untouched.Run({}, server.Base(), {}, {});
@@ -157,7 +197,7 @@ TEST_P(FaultMatrix, CommandEndsCleanly) {
   EXPECT_TRUE(Has(run.output, "Brondel_R23_x64.arx - unlocked")) << run.output;
   EXPECT_FALSE(Has(run.output, "The main window is disabled")) << run.output;
   // The run's temporary work folder is gone.
-  EXPECT_TRUE(fs::is_empty(d.temp)) << "a temporary work folder was left";
+  EXPECT_EQ(d.hostTempBefore, Entries(d.hostTemp)) << "a temporary work folder was left";
 
   const std::string drawing = test_common::ReadFile(d.drawing);
   const std::string project = test_common::ReadFile(d.project);
@@ -219,7 +259,7 @@ const FaultRow kRows[] = {
     {"huge_error_text", {{"VEXOR_FAULTS", "long:manageProductData=4000000"}}, {}, {}, kToTheImport, Outcome::kAborted, kNotAdded, 2},
     // A diameter of four million digits makes a command line that no program can be started with.
     {"huge_diameter", {{"VEXOR_FAULTS", "answer:getPartAtt@8=4000000"}}, {}, {}, kToTheBrowser, Outcome::kAborted,
-     {kReport + "Can not execute /"}, 1},
+     {kReport + "Can not execute " + kDeployRoot}, 1},
     // The three downloads.
     {"export_http500", {}, {"http500@export"}, {}, kToTheNoProductBox, Outcome::kAborted,
      {kReport + "Can not find product data in output.xml", kNoProductBox}, 1},
@@ -286,11 +326,11 @@ const FaultRow kRows[] = {
     {"message_box", {{"BRONDEL_WIN_FAULTS", "MessageBoxA"}}, {"malformed"}, {}, kToTheBrowser, Outcome::kAborted,
      {kUnreadable, "\n" + kReport + "No product exported.\n"}, 2},
     {"browser_start", {{"BRONDEL_WIN_FAULTS", "CreateProcessA"}}, {}, {}, kToTheBrowser, Outcome::kAborted,
-     {kReport + "Can not execute /"}, 1},
+     {kReport + "Can not execute " + kDeployRoot}, 1},
     {"temporary_name", {{"BRONDEL_WIN_FAULTS", "GetTempFileNameA"}}, {}, {}, {"BronSIL"}, Outcome::kAborted,
-     {kReport + "Failed to initialize application. Vexor is not loaded. ", "Can not make a temporary name in /"}, 1},
+     {kReport + "Failed to initialize application. Vexor is not loaded. ", "Can not make a temporary name in " + kTemporaryRoot}, 1},
     {"temporary_folder", {{"BRONDEL_WIN_FAULTS", "CreateDirectoryA"}}, {}, {}, {"BronSIL"}, Outcome::kAborted,
-     {kReport + "Failed to initialize application. Vexor is not loaded. ", "Can not create the work folder /"}, 1},
+     {kReport + "Failed to initialize application. Vexor is not loaded. ", "Can not create the work folder " + kTemporaryRoot}, 1},
     // The host refuses the queued insertion command.
     {"sendStringToExecute", {}, {}, {"--refuse-queued-input"}, kToTheImport, Outcome::kAborted,
      {kReport + "InstallSilencer ", "The host did not take the insertion command (error "}, 1},

@@ -15,9 +15,9 @@ namespace test_common {
 
 class CommandHost {
  public:
-  // The Linux build of these tests: build/bin/cadhost, build/deploy, build/lib/vexor_standin.arx.
+  // The Linux build of these tests: build/bin/cadhost, build/deploy, build/lib/ with the stand-ins' modules.
   CommandHost();
-  // The Windows build in windowsBuildDir: bin/cadhost.exe, deploy/, bin/vexor_standin.arx, all in that build's
+  // The Windows build in windowsBuildDir: bin/cadhost.exe, deploy/, bin/ with the stand-ins' modules, all in that build's
   // Wine prefix (one wine server for the host's lifetime).
   explicit CommandHost(const std::string& windowsBuildDir);
 
@@ -27,6 +27,8 @@ class CommandHost {
 
   const std::string& DeployDir() const { return deployDir_; }
   const std::string& VexorModule() const { return vexorModule_; }
+  // The module that installs the usage reporter while the host has it loaded.
+  const std::string& UsageModule() const { return usageModule_; }
   // A file of the Linux file system as the host names it.
   std::string HostPath(const std::string& linuxPath) const;
   // The folder in which the host's programs make their temporary files when the run sets TMPDIR to `folder`:
@@ -49,6 +51,7 @@ class CommandHost {
   std::string program_;
   std::string deployDir_;
   std::string vexorModule_;
+  std::string usageModule_;
 };
 
 // The text without carriage returns (a Windows program's line ends).
