@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "platform/posix/errno_error.h"
@@ -107,6 +108,7 @@ BOOL CreateProcessA(const char* applicationName, char* commandLine, void* /*proc
   }
   const std::string program = applicationName != nullptr ? std::string(applicationName) : FirstWord(commandLine);
   if (program.empty()) return Fail(ERROR_INVALID_PARAMETER);
+  if (commandLine != nullptr && std::strlen(commandLine) > kMaxCommandLine) return Fail(ERROR_FILENAME_EXCED_RANGE);
   if (faults::ShouldFail(faults::Call::CreateProcessA)) return Fail(ERROR_FILE_NOT_FOUND);
   const std::string programPath = posix::PosixPathOfAnsi(program.c_str());
   struct stat st {};

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -38,6 +40,7 @@ struct Handle {
   int users = 0;  // calls using the handle (LiveLock): a close from another thread waits for them to leave
   bool closed = false;  // InternetCloseHandle has taken it (LiveLock): a call waiting on it gives up
   std::shared_ptr<Worker> worker = nullptr;  // an address handle's system calls that wait (below)
+  ::DWORD receiveTimeoutMs = 0;  // the session's receive time-out, which its address handles take on
 };
 
 // Never destroyed: an opening given up (below) may still end while the process exits.
@@ -263,7 +266,9 @@ HINTERNET InternetOpenA(const char* agent, DWORD accessType, const char* proxy, 
   ::DWORD receive = ReceiveTimeoutMs(), connect = kDefaultTimeoutMs;
   ::InternetSetOptionA(native, INTERNET_OPTION_RECEIVE_TIMEOUT, &receive, sizeof receive);
   ::InternetSetOptionA(native, INTERNET_OPTION_CONNECT_TIMEOUT, &connect, sizeof connect);
-  return Register(new Handle{false, native});
+  Handle* session = new Handle{false, native};
+  session->receiveTimeoutMs = receive;
+  return Register(session);
 }
 
 HINTERNET InternetOpenUrlA(HINTERNET session, const char* url, const char* headers, DWORD headersLength,
@@ -283,11 +288,14 @@ HINTERNET InternetOpenUrlA(HINTERNET session, const char* url, const char* heade
   std::thread(RunWorker, worker, owner->native, std::string(url), hasHeaders, extra, flags, context).detach();
   ::HINTERNET native;
   {
+    // The system's own time-outs are set, but Wine's WinINet can wait past them for a server that stopped
+    // sending: the port keeps its promise itself (connecting, then no bytes for the receive time-out).
     std::unique_lock<std::mutex> lock(LiveLock());
-    Released().wait(lock, [&] { return worker->opened || owner->closed; });
+    Released().wait_for(lock, std::chrono::milliseconds(std::uint64_t{kDefaultTimeoutMs} + owner->receiveTimeoutMs),
+                        [&] { return worker->opened || owner->closed; });
     if (!worker->opened) {
       EndWorker(*worker, false);  // the worker closes what it opens
-      ::SetLastError(ERROR_INTERNET_OPERATION_CANCELLED);
+      ::SetLastError(owner->closed ? ERROR_INTERNET_OPERATION_CANCELLED : ERROR_INTERNET_TIMEOUT);
       return nullptr;
     }
     native = worker->native;
@@ -309,6 +317,7 @@ HINTERNET InternetOpenUrlA(HINTERNET session, const char* url, const char* heade
   }
   Handle* handle = new Handle{true, native, AnnouncedLength(native, url)};
   handle->worker = worker;
+  handle->receiveTimeoutMs = owner->receiveTimeoutMs;
   return Register(handle);
 }
 
@@ -322,11 +331,14 @@ BOOL InternetReadFile(HINTERNET file, void* buffer, DWORD toRead, DWORD* read) {
   {
     std::unique_lock<std::mutex> lock(LiveLock());
     if (w.held == 0 && !w.ended && !w.failed && toRead > 0) {
+      // A read given up after the receive time-out leaves the worker fetching: the next read waits for the same
+      // bytes, and a close ends the system's call.
       w.fetching = true;
       Released().notify_all();
-      Released().wait(lock, [&] { return !w.fetching || handle->closed; });
+      Released().wait_for(lock, std::chrono::milliseconds(handle->receiveTimeoutMs),
+                          [&] { return !w.fetching || handle->closed; });
       if (w.fetching) {
-        ::SetLastError(ERROR_INTERNET_OPERATION_CANCELLED);
+        ::SetLastError(handle->closed ? ERROR_INTERNET_OPERATION_CANCELLED : ERROR_INTERNET_TIMEOUT);
         return FALSE;
       }
     }

@@ -1,6 +1,8 @@
 // Child processes on Win32, with the port's fault switch in front of CreateProcessA.
 #include "platform/win/process.h"
 
+#include <cstring>
+
 #include "../../posix/win/fault_points.h"
 #include "child_watch.h"
 
@@ -25,6 +27,11 @@ BOOL CreateProcessA(const char* applicationName, char* commandLine, void* proces
                     PROCESS_INFORMATION* processInformation) {
   if (startupInfo == nullptr || processInformation == nullptr || NoProgramNamed(applicationName, commandLine)) {
     ::SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  // Windows refuses a longer line; Wine would start the program with it.
+  if (commandLine != nullptr && std::strlen(commandLine) > kMaxCommandLine) {
+    ::SetLastError(ERROR_FILENAME_EXCED_RANGE);
     return FALSE;
   }
   if (faults::ShouldFail(faults::Call::CreateProcessA)) {

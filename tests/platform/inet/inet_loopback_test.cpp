@@ -144,6 +144,33 @@ TEST_F(InetLoopback, CloseFromAnotherThreadEndsTheWaitingCall) {
   }
 }
 
+// A server that stops sending in the middle of the body: the read that waits for more fails with the time-out
+// once nothing came for the receive time-out, after what did arrive was handed out. (Wine's WinINet waits on
+// past its own time-out: the Win32 side keeps this promise itself.)
+TEST_F(InetLoopback, NothingReceivedForTheReceiveTimeOutFailsTheRead) {
+  const std::string response = Response(200, BlobPattern(1000));
+  ScriptServer server([&](const std::string&) { return response; },
+                      {inet_test::BodyOffset(response) + 10, 1, std::chrono::seconds(5)});
+  inet_test::SetVariable("BRONDEL_INET_RECEIVE_TIMEOUT_MS", "1500");
+  HINTERNET session = InternetOpenA("http generic", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+  inet_test::SetVariable("BRONDEL_INET_RECEIVE_TIMEOUT_MS", nullptr);
+  ASSERT_NE(session, nullptr);
+  HINTERNET file = InternetOpenUrlA(session, (server.Base() + "/x").c_str(), nullptr, 0, INTERNET_FLAG_NO_UI, 0);
+  ASSERT_NE(file, nullptr) << win::GetLastError();
+  std::string received;
+  char buffer[256];
+  DWORD read = 0;
+  BOOL lastRead = 0;
+  while ((lastRead = InternetReadFile(file, buffer, sizeof buffer, &read)) && read > 0) received.append(buffer, read);
+  const DWORD error = win::GetLastError();
+  EXPECT_FALSE(lastRead);
+  EXPECT_EQ(ERROR_INTERNET_TIMEOUT, error);
+  EXPECT_EQ(BlobPattern(1000).substr(0, received.size()), received);
+  EXPECT_GE(received.size(), 10u);
+  EXPECT_TRUE(InternetCloseHandle(file));
+  EXPECT_TRUE(InternetCloseHandle(session));
+}
+
 TEST_F(InetLoopback, OnlyHttpHttpsAndFtpAddressesOpen) {
   for (const char* url : {"file:///etc/hostname", "gopher://127.0.0.1:1/", "dict://127.0.0.1:1/x",
                           "telnet://127.0.0.1:1", "ldap://127.0.0.1:1/", "not an address", ""}) {

@@ -102,6 +102,16 @@ TEST(Process, RefusedStartsAndStaleHandles) {
       {"no program at all", nullptr, nullptr, win::ERROR_INVALID_PARAMETER},
       {"empty first word", nullptr, "   ", win::ERROR_INVALID_PARAMETER},
   };
+  // A command line longer than Windows takes (Wine would start the program with it).
+  {
+    std::string line = "child exit 0 " + std::string(win::kMaxCommandLine, 'x');
+    win::STARTUPINFOA startup;
+    win::PROCESS_INFORMATION info;
+    EXPECT_EQ(0, win::CreateProcessA(PROCESS_CHILD, line.data(), nullptr, nullptr, 0, 0, nullptr, nullptr, &startup,
+                                     &info));
+    EXPECT_EQ(win::ERROR_FILENAME_EXCED_RANGE, win::GetLastError());
+    EXPECT_EQ(nullptr, info.hProcess);
+  }
   for (const Case& c : cases) {
     // A folder is no program: documented as access denied; Wine 8 answers ERROR_INVALID_HANDLE.
     if (c.program != nullptr && std::string(c.program) == BRONDEL_BINARY_DIR && test_common::UnderWine()) continue;

@@ -21,6 +21,7 @@ inline constexpr DWORD ERROR_INVALID_NAME = 123;
 inline constexpr DWORD ERROR_MOD_NOT_FOUND = 126;
 inline constexpr DWORD ERROR_NOT_LOCKED = 158;
 inline constexpr DWORD ERROR_ALREADY_EXISTS = 183;
+inline constexpr DWORD ERROR_FILENAME_EXCED_RANGE = 206;
 inline constexpr DWORD ERROR_DIRECTORY = 267;  // the folder named is not there (or is no folder)
 inline constexpr DWORD ERROR_RESOURCE_DATA_NOT_FOUND = 1812;  // Windows: the file has no resource section
 inline constexpr DWORD ERROR_RESOURCE_TYPE_NOT_FOUND = 1813;

@@ -7,6 +7,8 @@
 // Every call that fails sets the thread's last error.
 #pragma once
 
+#include <cstddef>
+
 #include "platform/win/types.h"
 
 namespace win {
@@ -32,6 +34,9 @@ struct PROCESS_INFORMATION {
   DWORD dwThreadId = 0;
 };
 
+// The longest command line Windows starts a program with, in characters.
+inline constexpr std::size_t kMaxCommandLine = 32767;
+
 // Starts a program. `applicationName`: the program's path (ANSI), or null to take it from the first word of
 // `commandLine` (in double quotes when it holds blanks). `commandLine` may be null when applicationName is
 // given; it is passed as the program's one argument. `currentDirectory`: the child's folder, or null for
@@ -40,7 +45,8 @@ struct PROCESS_INFORMATION {
 // On success fills `processInformation` with a process handle and a thread handle (both closed by the
 // caller) and the process id. Fails with ERROR_FILE_NOT_FOUND when the program is missing,
 // ERROR_ACCESS_DENIED when it cannot be run, ERROR_DIRECTORY_NAME_INVALID for a missing currentDirectory,
-// ERROR_INVALID_PARAMETER for missing arguments.
+// ERROR_INVALID_PARAMETER for missing arguments, ERROR_FILENAME_EXCED_RANGE for a command line longer than
+// Windows takes (kMaxCommandLine characters without its terminating null).
 BOOL CreateProcessA(const char* applicationName, char* commandLine, void* processAttributes,
                     void* threadAttributes, BOOL inheritHandles, DWORD creationFlags, void* environment,
                     const char* currentDirectory, STARTUPINFOA* startupInfo,
