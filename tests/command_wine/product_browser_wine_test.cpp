@@ -1,0 +1,116 @@
+// The whole command on the Windows build under Wine with the real product browser the plug-in starts:
+// cadhost.exe, the Vexor stand-in, Brondel_R23_x64.arx and ProductBrowser_x64.exe. Wine shows no HTML, so the
+// page stays blank: the designer's choice reaches the configurator through its control route for the browser's
+// session, read from the browser's command line (Wine shows a program's Windows command line as its process's),
+// and Enter presses the browser's own Export button, where the dialog's focus starts.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "test_common/cadhost_session.h"
+#include "test_common/command_host.h"
+#include "test_common/configurator_process.h"
+#include "test_common/http_client.h"
+#include "test_common/paths.h"
+#include "x_display_tools.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// The command line of the process the plug-in started as the product browser ("run /BronSIL <address>
+// <title>"), once there is one; its arguments joined by blanks.
+std::optional<std::string> BrowserCommandLine(std::chrono::seconds timeout) {
+  const auto until = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < until) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc", error)) {
+      std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+      std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (line.rfind(std::string("run\0/BronSIL\0", 13), 0) != 0) continue;
+      for (char& c : line)
+        if (c == '\0') c = ' ';
+      return line;
+    }
+    std::this_thread::sleep_for(200ms);
+  }
+  return std::nullopt;
+}
+
+TEST(ProductBrowserUnderWine, ChosenOnTheConfiguratorThenExportedByItsOwnButton) {
+  const test_common::CommandHost host(COMMAND_HOST_WINDOWS_BUILD);
+  ASSERT_EQ("", host.error());
+  test_common::ConfiguratorProcess server;
+  ASSERT_GT(server.port(), 0) << server.error();
+  test_common::TempFolder root;
+  const std::string deploy = root.path() + "/deploy";
+  const std::string saved = root.path() + "/after.xml";
+  test_common::MakeFolders(deploy);
+  for (const char* file : {"Brondel_R23_x64.arx", "Qbase640.dll", "Vivev640.dll", "ProductBrowser_x64.exe",
+                           "Please_wait.html"})
+    test_common::CopyFile(host.DeployDir() + "/" + file, deploy + "/" + file);
+
+  // The designer: the session from the browser's command line, the choice, Enter on Export.
+  std::string designer;
+  std::thread designing([&] {
+    const std::optional<std::string> line = BrowserCommandLine(180s);
+    if (!line) {
+      designer = "the product browser did not start";
+      return;
+    }
+    std::smatch session;
+    if (!std::regex_search(*line, session, std::regex("vxsid=([0-9A-F]{32})"))) {
+      designer = "no session on the browser's command line: " + *line;
+      return;
+    }
+    const test_common::HttpResult chosen =
+        test_common::ConfiguratorControl(server, "choose", "vxsid=" + session[1].str() + "&id=BSR-250-600");
+    if (chosen.status != 200) {
+      designer = "the configurator refused the choice: " + chosen.body;
+      return;
+    }
+    const std::optional<unsigned long> window = browser_test::FindWindowByTitle("Brondel Vexor plugin 2019.6.1", 120s);
+    if (!window) {
+      designer = "no browser window";
+      return;
+    }
+    if (!browser_test::PressKey(*window, "Return")) designer = "Enter did not reach the browser";
+  });
+  const test_common::ProgramRun run =
+      test_common::CadhostSession({"BronSIL", "1A3", "press 1", "1A3", "arx", "?", "QUIT"})
+          .Host(host)
+          .Arguments({"--drawing", host.HostPath(test_common::SamplePath("office_drawing.xml")), "--load",
+                      host.HostPath(host.VexorModule()), "--load", host.HostPath(deploy + "/Brondel_R23_x64.arx"),
+                      "--save-drawing", host.HostPath(saved)})
+          .Environment("BRONDEL_CONFIGURATOR_URL", server.Base() + "/vexor")
+          .TimeOut(300s)
+          .Run(root);
+  designing.join();
+  EXPECT_EQ("", designer) << run.output;
+  EXPECT_EQ(0, run.exitCode) << run.output << run.errors;
+  EXPECT_TRUE(Has(run.output, "of product BSR-250-600 (user code BRON3, dSilencerType) inserted at")) << run.output;
+  const std::string drawing = test_common::ReadFile(saved);
+  const std::string before = test_common::ReadFile(test_common::SamplePath("office_drawing.xml"));
+  EXPECT_EQ(Count(before, "EWAPART_SILENCER") + 1, Count(drawing, "EWAPART_SILENCER")) << run.output;
+  EXPECT_TRUE(Has(drawing, "<Usercode>BRON3</Usercode>"));
+  EXPECT_TRUE(Has(run.output, "Brondel_R23_x64.arx - unlocked")) << run.output;
+}
+
+}  // namespace
