@@ -11,14 +11,7 @@
 
 namespace cadhost_test {
 
-inline const test_common::CommandHost& TestHost() {
-#ifdef COMMAND_HOST_WINDOWS_BUILD
-  static const test_common::CommandHost host(COMMAND_HOST_WINDOWS_BUILD);
-#else
-  static const test_common::CommandHost host;
-#endif
-  return host;
-}
+inline const test_common::CommandHost& TestHost() { return test_common::BuiltHost(); }
 
 // A Linux path as the host names it.
 inline std::string HostPath(const std::string& path) { return TestHost().HostPath(path); }

@@ -55,7 +55,7 @@ std::optional<std::string> BrowserCommandLine(std::chrono::seconds timeout) {
 }
 
 TEST(ProductBrowserUnderWine, ChosenOnTheConfiguratorThenExportedByItsOwnButton) {
-  const test_common::CommandHost host(COMMAND_HOST_WINDOWS_BUILD);
+  const test_common::CommandHost& host = test_common::BuiltHost();
   ASSERT_EQ("", host.error());
   test_common::ConfiguratorProcess server;
   ASSERT_GT(server.port(), 0) << server.error();

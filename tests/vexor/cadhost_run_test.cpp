@@ -15,15 +15,7 @@ namespace {
 
 const std::string kSample = test_common::SamplePath("office_drawing.xml");
 
-// The host of this build of the test, made once.
-const test_common::CommandHost& Host() {
-#ifdef COMMAND_HOST_WINDOWS_BUILD
-  static const test_common::CommandHost host(COMMAND_HOST_WINDOWS_BUILD);
-#else
-  static const test_common::CommandHost host;
-#endif
-  return host;
-}
+const test_common::CommandHost& Host() { return test_common::BuiltHost(); }
 
 // A session of that host with the Vexor module and no model of its own (the drawing's is used). Under Wine the
 // stand-in's library finds Qbase640.dll in the deployment folder.

@@ -41,15 +41,7 @@ using test_common::ConfiguratorProcess;
 
 const std::string kDrawing = test_common::SamplePath("office_drawing.xml");
 
-// The host of this build of the test, made once.
-const test_common::CommandHost& Host() {
-#ifdef COMMAND_HOST_WINDOWS_BUILD
-  static const test_common::CommandHost host(COMMAND_HOST_WINDOWS_BUILD);
-#else
-  static const test_common::CommandHost host;
-#endif
-  return host;
-}
+const test_common::CommandHost& Host() { return test_common::BuiltHost(); }
 bool UnderWine() { return Host().IsWine(); }
 // What the test names by its Linux path, as the host names it.
 std::string HostPath(const std::string& path) { return Host().HostPath(path); }
@@ -81,14 +73,7 @@ std::string CommandOutput(const std::string& transcript) {
   return transcript.substr(from, end == std::string::npos ? std::string::npos : end - from);
 }
 
-// The folder's entries.
-std::vector<std::string> Entries(const std::string& folder) {
-  std::vector<std::string> names;
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(folder, error)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
+using test_common::FolderEntries;
 
 // A deployment folder with the plug-in, its libraries and the browser stand-in as the product browser; a
 // temporary folder for the run's work folder; the folder of what the run leaves.
@@ -106,7 +91,7 @@ struct Deployment {
                       const std::string& pluginFrom = Host().DeployDir() + "/Brondel_R23_x64.arx") {
     test_common::MakeFolders(deploy);
     test_common::MakeFolders(temp);
-    hostTempBefore = Entries(hostTemp);
+    hostTempBefore = FolderEntries(hostTemp);
     test_common::CopyFile(pluginFrom, deploy + "/Brondel_R23_x64.arx");
     for (const char* file : {"Qbase640.dll", "Vivev640.dll"})
       test_common::CopyFile(Host().DeployDir() + "/" + file, deploy + "/" + file);
@@ -122,7 +107,7 @@ struct Deployment {
     std::getline(lines, line);
     return count == "1" ? line : "(" + count + " arguments)";
   }
-  bool TempFolderEmpty() const { return Entries(hostTemp) == hostTempBefore; }
+  bool TempFolderEmpty() const { return FolderEntries(hostTemp) == hostTempBefore; }
 };
 
 class CommandFlow : public ::testing::Test {
@@ -337,8 +322,9 @@ TEST_F(CommandFlow, ReleaseLoaderOf2018RunsTheCommandFromAFolderWithAnAccent) {
   const std::string saved = root.path() + "/after.xml";
   test_common::MakeFolders(deploy);
   for (const char* file : {"Brondel_Load_R22_x64.arx", "Brondel_R22_x64.arx", "Qbase640.dll", "Vivev640.dll",
-                           "BrondelVexo.cuix", "Please_wait.html"})
+                           "BrondelVexo.cuix"})
     test_common::CopyFile(Host().DeployDir() + "/" + file, deploy + "/" + file);
+  test_common::CopyFile(test_common::SourcePath("src/browser/Please_wait.html"), deploy + "/Please_wait.html");
   test_common::CopyFile(BROWSER_STANDIN, deploy + "/ProductBrowser_x64.exe");
   const test_common::ProgramRun run =
       CadhostSession({"arx", "menus", "BronSIL", "1A3", "arx", "?", "QUIT"})

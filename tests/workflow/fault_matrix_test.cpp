@@ -41,25 +41,10 @@ const std::string kDeployRoot = "/";
 const std::string kTemporaryRoot = "/";
 #endif
 
-// The host of this build of the test, made once.
-const test_common::CommandHost& Host() {
-#ifdef COMMAND_HOST_WINDOWS_BUILD
-  static const test_common::CommandHost host(COMMAND_HOST_WINDOWS_BUILD);
-#else
-  static const test_common::CommandHost host;
-#endif
-  return host;
-}
+const test_common::CommandHost& Host() { return test_common::BuiltHost(); }
 std::string HostPath(const std::string& path) { return Host().HostPath(path); }
 
-// The folder's entries.
-std::vector<std::string> Entries(const std::string& folder) {
-  std::vector<std::string> names;
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(folder, error)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
+using test_common::FolderEntries;
 const std::string kTitle = "Brondel Vexor plugin";
 // A report or message line of the plug-in starts so.
 const std::string kReport = kTitle + ": ";
@@ -121,7 +106,7 @@ struct Deployment {
   Deployment() {
     test_common::MakeFolders(deploy);
     test_common::MakeFolders(temp);
-    hostTempBefore = Entries(hostTemp);
+    hostTempBefore = FolderEntries(hostTemp);
     for (const char* file : {"Brondel_R23_x64.arx", "Qbase640.dll", "Vivev640.dll"})
       test_common::CopyFile(Host().DeployDir() + "/" + file, deploy + "/" + file);
     test_common::CopyFile(BROWSER_STANDIN, deploy + "/ProductBrowser_x64.exe");
@@ -197,7 +182,7 @@ TEST_P(FaultMatrix, CommandEndsCleanly) {
   EXPECT_TRUE(Has(run.output, "Brondel_R23_x64.arx - unlocked")) << run.output;
   EXPECT_FALSE(Has(run.output, "The main window is disabled")) << run.output;
   // The run's temporary work folder is gone.
-  EXPECT_EQ(d.hostTempBefore, Entries(d.hostTemp)) << "a temporary work folder was left";
+  EXPECT_EQ(d.hostTempBefore, FolderEntries(d.hostTemp)) << "a temporary work folder was left";
 
   const std::string drawing = test_common::ReadFile(d.drawing);
   const std::string project = test_common::ReadFile(d.project);

@@ -7,13 +7,7 @@
 #include "cadhost/names.h"
 #include "console.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "cadhost/windows_api.h"
 #include <ole2.h>
 #include <shellapi.h>
 

@@ -10,13 +10,7 @@
 #include "cadhost/names.h"
 #include "typed_input_reader.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "cadhost/windows_api.h"
 
 namespace cadhost {
 namespace {

@@ -4,13 +4,7 @@
 
 #include "platform/win/dialog_input.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "cadhost/windows_api.h"
 
 namespace cadhost {
 namespace {

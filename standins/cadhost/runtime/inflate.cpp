@@ -142,8 +142,14 @@ void Codes(BitReader& in, Output& out, const Huffman& lengths, const Huffman& di
 
 void Stored(BitReader& in, Output& out) {
   in.ToByte();
-  const unsigned length = in.Byte() | (in.Byte() << 8);
-  const unsigned complement = in.Byte() | (in.Byte() << 8);
+  // Little-endian 16-bit fields, read byte after byte (the operands of | are evaluated in no set order).
+  const auto word = [&in] {
+    const unsigned low = in.Byte();
+    const unsigned high = in.Byte();
+    return low | (high << 8);
+  };
+  const unsigned length = word();
+  const unsigned complement = word();
   if (length != (~complement & 0xFFFFu)) throw Damaged{};
   for (unsigned i = 0; i < length; ++i) out.Put(static_cast<char>(in.Byte()));
 }

@@ -54,6 +54,20 @@ class CommandHost {
   std::string usageModule_;
 };
 
+// The host a test program was built for, made once: the Windows build that COMMAND_HOST_WINDOWS_BUILD names
+// (a definition of the test program's own), else the Linux build.
+inline const CommandHost& BuiltHost() {
+#ifdef COMMAND_HOST_WINDOWS_BUILD
+  static const CommandHost host(COMMAND_HOST_WINDOWS_BUILD);
+#else
+  static const CommandHost host;
+#endif
+  return host;
+}
+
+// The folder's entry names, sorted (empty for a folder that cannot be read).
+std::vector<std::string> FolderEntries(const std::string& folder);
+
 // The text without carriage returns (a Windows program's line ends).
 std::string WithoutCarriageReturns(std::string text);
 
