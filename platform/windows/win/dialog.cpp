@@ -75,15 +75,6 @@ constexpr int kMostDeferrals = 1000;
 constexpr char kTemplateProperty[] = "Brondel.Dialog.Template";
 constexpr char kModalProperty[] = "Brondel.Dialog.Modal";
 
-std::string WindowText(::HWND window) {
-  const int length = ::GetWindowTextLengthW(window);
-  if (length <= 0) return {};
-  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  const int copied = ::GetWindowTextW(window, &text[0], length + 1);
-  text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
-  return detail::Utf8FromWide(text.c_str());
-}
-
 std::string ClassName(::HWND window) {
   char name[256] = "";
   ::GetClassNameA(window, name, sizeof name);
@@ -331,7 +322,7 @@ DialogView ViewDialog(HWND dialog) {
     if (found != Bound().dialogs.end()) view.templateName = found->second.templateName;
   }
   if (view.templateName.empty()) view.templateName = detail::PortDialogTemplate(native);
-  view.caption = WindowText(native);
+  view.caption = detail::WindowText(native);
   view.smallIcon = reinterpret_cast<HICON>(::SendMessageA(native, WM_GETICON, ICON_SMALL, 0));
   view.bigIcon = reinterpret_cast<HICON>(::SendMessageA(native, WM_GETICON, ICON_BIG, 0));
   const LRESULT defId = ::SendMessageA(native, DM_GETDEFID, 0, 0);
@@ -341,7 +332,7 @@ DialogView ViewDialog(HWND dialog) {
     DialogItemView item;
     item.id = static_cast<int>(::GetWindowLongPtrA(child, GWLP_ID));
     item.windowClass = ClassName(child);
-    item.text = WindowText(child);
+    item.text = detail::WindowText(child);
     item.style = static_cast<DWORD>(::GetWindowLongPtrA(child, GWL_STYLE));
     item.isDefault = defaultId != 0 && item.id == defaultId && IsPushButton(child);
     item.hasFocus = child == focus;
@@ -349,6 +340,15 @@ DialogView ViewDialog(HWND dialog) {
     view.items.push_back(std::move(item));
   }
   return view;
+}
+
+std::string detail::WindowText(::HWND window) {
+  const int length = ::GetWindowTextLengthW(window);
+  if (length <= 0) return {};
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  const int copied = ::GetWindowTextW(window, &text[0], length + 1);
+  text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
+  return detail::Utf8FromWide(text.c_str());
 }
 
 }  // namespace win

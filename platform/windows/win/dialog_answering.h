@@ -14,6 +14,9 @@ namespace win::detail {
 // The modal dialogs open on this thread that this copy answers, innermost last; only the innermost one asks.
 std::vector<::HWND>& ModalDialogsOfThread();
 
+// A window's text in UTF-8, read wide (whatever the code page holds).
+std::string WindowText(::HWND window);
+
 // This copy's own dialogs; dialogs of the port made by any copy (marked with their template's name).
 bool IsOwnDialog(::HWND dialog);
 bool IsPortDialog(::HWND dialog);

@@ -42,15 +42,6 @@ UINT ForeignAskMessage() {
 
 constexpr int kMessageBoxTextId = 0xFFFF;
 
-std::string TextOf(::HWND window) {
-  const int length = ::GetWindowTextLengthW(window);
-  if (length <= 0) return {};
-  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  const int copied = ::GetWindowTextW(window, &text[0], length + 1);
-  text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
-  return detail::Utf8FromWide(text.c_str());
-}
-
 bool IsDialogClass(::HWND window) {
   char name[16] = "";
   return ::GetClassNameA(window, name, sizeof name) > 0 && std::string(name) == "#32770";
@@ -146,8 +137,8 @@ UINT IconOf(::HWND box) {
 MessageBoxRequest ReadMessageBox(::HWND box) {
   MessageBoxRequest request;
   request.owner = ::GetWindow(box, GW_OWNER);
-  request.caption = TextOf(box);
-  request.text = TextOf(::GetDlgItem(box, kMessageBoxTextId));
+  request.caption = detail::WindowText(box);
+  request.text = detail::WindowText(::GetDlgItem(box, kMessageBoxTextId));
   const std::vector<int> buttons = ButtonsOf(box);
   const int defaultId = DefaultButtonOf(box);
   for (const BoxType& type : BoxTypes()) {
