@@ -14,9 +14,9 @@ DEPLOY=$BUILD/deploy
 OUT=$BUILD/demo
 rm -rf "$OUT" && mkdir -p "$OUT"
 WORK=$(mktemp -d)
-CONFIGURATOR_PID=""
+. "$SRC/samples/configurator_on_loopback.sh"
 cleanup() {
-  [ -n "$CONFIGURATOR_PID" ] && kill "$CONFIGURATOR_PID" 2>/dev/null && wait "$CONFIGURATOR_PID" 2>/dev/null
+  stop_configurator
   rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -37,17 +37,8 @@ products() {
 }
 
 step "1. The configurator (the supplier's web server) on loopback"
-: > "$WORK/configurator.out"
-"$BIN/configurator" --port 0 --quiet --catalogue "$SRC/samples/catalogue.xml" > "$WORK/configurator.out" 2>&1 &
-CONFIGURATOR_PID=$!
-base=""
-for _ in $(seq 1 100); do
-  base=$(sed -n 's/^configurator: listening on \(http[^ ]*\).*/\1/p' "$WORK/configurator.out")
-  [ -n "$base" ] && break
-  kill -0 "$CONFIGURATOR_PID" 2>/dev/null || { cat "$WORK/configurator.out"; exit 1; }
-  sleep 0.1
-done
-[ -n "$base" ] || { echo "the configurator did not start"; cat "$WORK/configurator.out"; exit 1; }
+start_configurator "$BIN/configurator" "$WORK/configurator.out" --catalogue "$SRC/samples/catalogue.xml"
+base=$CONFIGURATOR_BASE
 cat "$WORK/configurator.out"
 export BRONDEL_CONFIGURATOR_URL=$base
 

@@ -16,9 +16,9 @@ WINE_RUN=$WINBUILD/wine/wine_run
 OUT=$WINBUILD/demo
 rm -rf "$OUT" && mkdir -p "$OUT"
 WORK=$(mktemp -d)
-CONFIGURATOR_PID=""
+. "$SRC/samples/configurator_on_loopback.sh"
 cleanup() {
-  [ -n "$CONFIGURATOR_PID" ] && kill "$CONFIGURATOR_PID" 2>/dev/null && wait "$CONFIGURATOR_PID" 2>/dev/null
+  stop_configurator
   rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -34,17 +34,8 @@ done
 command -v xvfb-run >/dev/null && command -v xdotool >/dev/null || { echo "demo-windows: needs xvfb-run and xdotool"; exit 1; }
 
 step "1. The configurator (the supplier's web server, a Linux program) on loopback"
-"$BUILD/bin/configurator" --port 0 --quiet --catalogue "$SRC/samples/catalogue.xml" > "$WORK/configurator.out" 2>&1 &
-CONFIGURATOR_PID=$!
-base="" token=""
-for _ in $(seq 1 100); do
-  base=$(sed -n 's/^configurator: listening on \(http[^ ]*\).*/\1/p' "$WORK/configurator.out")
-  token=$(sed -n 's/^configurator: control token \([0-9a-f]*\).*/\1/p' "$WORK/configurator.out")
-  [ -n "$base" ] && [ -n "$token" ] && break
-  kill -0 "$CONFIGURATOR_PID" 2>/dev/null || { cat "$WORK/configurator.out"; exit 1; }
-  sleep 0.1
-done
-[ -n "$base" ] || { echo "the configurator did not start"; cat "$WORK/configurator.out"; exit 1; }
+start_configurator "$BUILD/bin/configurator" "$WORK/configurator.out" --catalogue "$SRC/samples/catalogue.xml"
+base=$CONFIGURATOR_BASE token=$CONFIGURATOR_TOKEN
 grep -v 'control token' "$WORK/configurator.out" || true
 export BRONDEL_CONFIGURATOR_URL=$base
 
