@@ -5,8 +5,8 @@
 #include "modules/plugin_names.h"
 #include "platform/acad/host.h"
 #include "platform/com/bstr.h"
+#include "platform/unicode/utf16.h"
 #include "platform/usage_com.h"
-#include "platform/win/codepage.h"
 #include "support/caught_exception.h"
 #include "support/utilities.h"
 #include "usage_record.h"
@@ -14,31 +14,12 @@
 
 namespace {
 
-// A new BSTR of wide text (one code point per wchar_t), written in UTF-16.
-com::BSTR WideToBstr(const std::wstring& wide) {
-  std::u16string utf16;
-  for (wchar_t c : wide) {
-    const auto cp = static_cast<char32_t>(c);
-    if (cp > 0xFFFF && cp <= 0x10FFFF) {
-      utf16 += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
-      utf16 += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
-    } else {
-      utf16 += static_cast<char16_t>(cp > 0xFFFF ? 0xFFFD : cp);
-    }
-  }
-  return com::SysAllocStringLen(utf16.data(), static_cast<com::UINT>(utf16.size()));
-}
+// The record's texts count their own characters only; a null text is the empty one.
+com::BSTR AnsiToNewBstr(const char* text) { return com::AnsiToBstrTextOnly(text != nullptr ? text : ""); }
 
-com::BSTR AnsiToNewBstr(const char* text) {
-  if (text == nullptr) return WideToBstr(std::wstring());
-  const int length = static_cast<int>(std::char_traits<char>::length(text));
-  std::wstring wide;
-  if (length > 0) {
-    wide.resize(static_cast<std::size_t>(length));  // one wide character per byte at most in Windows-1252
-    const int written = win::MultiByteToWideChar(win::CP_ACP, 0, text, length, wide.data(), length);
-    wide.resize(written > 0 ? static_cast<std::size_t>(written) : 0);
-  }
-  return WideToBstr(wide);
+com::BSTR WideToBstr(const std::wstring& wide) {
+  const std::u16string utf16 = unicode::Utf16FromWide(wide);
+  return com::SysAllocStringLen(utf16.data(), static_cast<com::UINT>(utf16.size()));
 }
 
 std::wstring HostVersionText() {

@@ -6,9 +6,11 @@
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <string_view>
 #include <type_traits>
 
 #include "platform/com.h"
+#include "platform/unicode/utf16.h"
 #include "platform/usage_com.h"
 #include "reporter_factory.h"
 #include "usage/control.h"
@@ -54,32 +56,9 @@ com::HRESULT FaultOf(const std::string& method) {
   return found == Shared().faults.end() ? com::S_OK : found->second;
 }
 
+// The whole length: a zero inside a slot is part of what the reporter was handed.
 std::string Utf8Of(com::BSTR text) {
-  std::string out;
-  const com::UINT length = com::SysStringLen(text);
-  for (com::UINT i = 0; i < length; ++i) {
-    char32_t cp = text[i];
-    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    }
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
-  return out;
+  return unicode::Utf8FromUtf16(std::u16string_view(text, com::SysStringLen(text)));
 }
 
 // Records the call and answers the method's fault, if one is set.

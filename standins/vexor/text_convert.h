@@ -10,7 +10,7 @@ namespace vexor {
 // The text of a BSTR up to its first zero character (clients may count a terminating zero in the length).
 // Unpaired surrogates become U+FFFD.
 std::string FromBstr(com::BSTR text);
-// A new BSTR; invalid UTF-8 bytes become U+FFFD.
+// A new BSTR; an ill-formed UTF-8 sequence becomes one U+FFFD for its longest well-formed start.
 com::BSTR ToBstr(const std::string& text);
 
 }  // namespace vexor

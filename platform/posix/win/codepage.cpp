@@ -1,6 +1,8 @@
 #include <cstring>
 #include <string>
+#include <string_view>
 
+#include "platform/unicode/utf16.h"
 #include "platform/win/codepage.h"
 #include "platform/win/error.h"
 
@@ -14,8 +16,6 @@ constexpr char32_t kCp1252High[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-constexpr char32_t kReplacement = 0xFFFD;
-
 char32_t Cp1252ToCodePoint(unsigned char byte) {
   if (byte >= 0x80 && byte <= 0x9F) return kCp1252High[byte - 0x80];
   return byte;
@@ -28,64 +28,6 @@ int CodePointToCp1252(char32_t cp) {
     if (kCp1252High[i] == cp) return 0x80 + i;
   }
   return -1;
-}
-
-// Decodes one UTF-8 sequence at text[*pos] and advances *pos. An ill-formed sequence gives one kReplacement
-// for its longest well-formed start (at least one byte) and sets *invalid, as Unicode recommends.
-char32_t DecodeUtf8(const unsigned char* text, std::size_t length, std::size_t* pos, bool* invalid) {
-  const unsigned char lead = text[*pos];
-  int extra = 0;
-  char32_t cp = 0;
-  unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
-  if (lead < 0x80) {
-    ++*pos;
-    return lead;
-  } else if (lead >= 0xC2 && lead <= 0xDF) {
-    extra = 1, cp = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    extra = 2, cp = lead & 0x0F;
-    if (lead == 0xE0) low = 0xA0;   // no overlong forms
-    if (lead == 0xED) high = 0x9F;  // no surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    extra = 3, cp = lead & 0x07;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
-  } else {
-    ++*pos;
-    *invalid = true;
-    return kReplacement;
-  }
-  for (int i = 1; i <= extra; ++i) {
-    const std::size_t at = *pos + static_cast<std::size_t>(i);
-    const unsigned char lowest = i == 1 ? low : 0x80, highest = i == 1 ? high : 0xBF;
-    if (at >= length || text[at] < lowest || text[at] > highest) {
-      *pos = at;
-      *invalid = true;
-      return kReplacement;
-    }
-    cp = (cp << 6) | (text[at] & 0x3F);
-  }
-  *pos += static_cast<std::size_t>(extra) + 1;
-  return cp;
-}
-
-void EncodeUtf8(char32_t cp, std::string* out) {
-  if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = kReplacement;
-  if (cp < 0x80) {
-    out->push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out->push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out->push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out->push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out->push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
 }
 
 bool KnownCodePage(UINT codePage) { return codePage == CP_ACP || codePage == CP_UTF8; }
@@ -121,7 +63,10 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, const char* src, int srcLeng
   converted.reserve(length);
   if (codePage == CP_UTF8) {
     bool invalid = false;
-    for (std::size_t pos = 0; pos < length;) converted.push_back(static_cast<wchar_t>(DecodeUtf8(bytes, length, &pos, &invalid)));
+    const std::string_view utf8(src, length);
+    for (std::size_t pos = 0; pos < length;) {
+      converted.push_back(static_cast<wchar_t>(unicode::NextUtf8(utf8, pos, &invalid)));
+    }
     if (invalid && (flags & MB_ERR_INVALID_CHARS) != 0) {
       SetLastError(ERROR_NO_UNICODE_TRANSLATION);
       return 0;
@@ -151,7 +96,7 @@ int WideCharToMultiByte(UINT codePage, DWORD /*flags*/, const wchar_t* src, int 
   for (std::size_t i = 0; i < length; ++i) {
     const auto cp = static_cast<char32_t>(src[i]);
     if (codePage == CP_UTF8) {
-      EncodeUtf8(cp, &converted);
+      unicode::AppendUtf8(cp, converted);
       continue;
     }
     const int byte = CodePointToCp1252(cp);

@@ -1,25 +1,14 @@
 #include <cstdio>
-#include <mutex>
 #include <string>
-#include <utility>
 
 #include "fault_points.h"
+#include "message_box_source.h"
 #include "platform/win/codepage.h"
 #include "platform/win/error.h"
 #include "platform/win/message_box.h"
 
 namespace win {
 namespace {
-
-struct AnswerSource {
-  std::mutex mutex;
-  MessageBoxAnswerSource source;
-};
-
-AnswerSource& Installed() {
-  static AnswerSource* installed = new AnswerSource;
-  return *installed;
-}
 
 std::string Utf8FromWide(const wchar_t* text) {
   if (text == nullptr || text[0] == L'\0') return {};
@@ -63,24 +52,13 @@ int DefaultButton(UINT type) {
 }
 
 int Show(const MessageBoxRequest& request) {
-  MessageBoxAnswerSource source;
-  {
-    std::lock_guard<std::mutex> guard(Installed().mutex);
-    source = Installed().source;
-  }
-  if (source) return source(request);
+  if (const MessageBoxAnswerSource source = detail::InstalledMessageBoxAnswerSource()) return source(request);
   const int answer = DefaultButton(request.type);
   std::fprintf(stderr, "[message box] %s: %s (answered %d)\n", request.caption.c_str(), request.text.c_str(), answer);
   return answer;
 }
 
 }  // namespace
-
-MessageBoxAnswerSource SetMessageBoxAnswerSource(MessageBoxAnswerSource source) {
-  std::lock_guard<std::mutex> guard(Installed().mutex);
-  std::swap(Installed().source, source);
-  return source;
-}
 
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
   if (faults::ShouldFail(faults::Call::MessageBoxA)) {

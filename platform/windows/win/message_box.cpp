@@ -2,9 +2,7 @@
 // and hosts without a user), which then sees the box as the POSIX side shows it and answers in its place.
 #include "platform/win/message_box.h"
 
-#include <mutex>
 #include <string>
-#include <utility>
 
 #include "../../posix/win/fault_points.h"
 #include "platform/win/codepage.h"
@@ -14,48 +12,20 @@
 #include "win32.h"
 
 namespace win {
-namespace {
-
-struct AnswerSource {
-  std::mutex mutex;
-  MessageBoxAnswerSource source;
-};
-
-AnswerSource& Installed() {
-  static AnswerSource* installed = new AnswerSource;
-  return *installed;
-}
-
-MessageBoxAnswerSource CurrentSource() {
-  std::lock_guard<std::mutex> guard(Installed().mutex);
-  return Installed().source;
-}
-
-}  // namespace
-
-namespace detail {
-MessageBoxAnswerSource InstalledMessageBoxAnswerSource() { return CurrentSource(); }
-}  // namespace detail
-
-MessageBoxAnswerSource SetMessageBoxAnswerSource(MessageBoxAnswerSource source) {
-  std::lock_guard<std::mutex> guard(Installed().mutex);
-  std::swap(Installed().source, source);
-  return source;
-}
 
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
   if (faults::ShouldFail(faults::Call::MessageBoxA)) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return 0;
   }
-  if (const MessageBoxAnswerSource source = CurrentSource()) {
+  if (const MessageBoxAnswerSource source = detail::InstalledMessageBoxAnswerSource()) {
     return source({owner, detail::Utf8FromWide(detail::WideFromAnsi(text).c_str()), detail::Utf8FromWide(detail::WideFromAnsi(caption).c_str()), type});
   }
   return ::MessageBoxA(static_cast<::HWND>(owner), text, caption, type);
 }
 
 int MessageBoxW(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type) {
-  if (const MessageBoxAnswerSource source = CurrentSource()) {
+  if (const MessageBoxAnswerSource source = detail::InstalledMessageBoxAnswerSource()) {
     return source({owner, detail::Utf8FromWide(text), detail::Utf8FromWide(caption), type});
   }
   return ::MessageBoxW(static_cast<::HWND>(owner), text, caption, type);

@@ -3,7 +3,7 @@
 
 #include <cwctype>
 
-#include "platform/win/codepage.h"
+#include "platform/unicode/utf16.h"
 
 namespace cadhost {
 
@@ -17,24 +17,8 @@ std::wstring UpperName(const std::wstring& name) {
 
 bool SameName(const std::wstring& a, const std::wstring& b) { return UpperName(a) == UpperName(b); }
 
-std::wstring WideFromUtf8(const std::string& text) {
-  if (text.empty()) return std::wstring();
-  const int length = static_cast<int>(text.size());
-  const int needed = win::MultiByteToWideChar(win::CP_UTF8, 0, text.data(), length, nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(needed > 0 ? needed : 0), L'\0');
-  if (needed > 0) win::MultiByteToWideChar(win::CP_UTF8, 0, text.data(), length, wide.data(), needed);
-  return wide;
-}
+std::wstring WideFromUtf8(const std::string& text) { return unicode::WideFromUtf8(text); }
 
-std::string Utf8FromWide(const std::wstring& text) {
-  if (text.empty()) return std::string();
-  const int length = static_cast<int>(text.size());
-  const int needed = win::WideCharToMultiByte(win::CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
-  std::string narrow(static_cast<std::size_t>(needed > 0 ? needed : 0), '\0');
-  if (needed > 0) {
-    win::WideCharToMultiByte(win::CP_UTF8, 0, text.data(), length, narrow.data(), needed, nullptr, nullptr);
-  }
-  return narrow;
-}
+std::string Utf8FromWide(const std::wstring& text) { return unicode::Utf8FromWide(text); }
 
 }  // namespace cadhost

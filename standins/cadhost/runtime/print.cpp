@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "cadhost/control.h"
+#include "cadhost/names.h"
 #include "platform/acad/print.h"
-#include "platform/win/codepage.h"
 
 namespace {
 
@@ -46,18 +46,6 @@ bool FormatWide(const wchar_t* format, va_list args, std::wstring* out) {
   }
 }
 
-std::string Utf8(const std::wstring& text) {
-  if (text.empty()) return {};
-  const int length = win::WideCharToMultiByte(win::CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                              nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
-  if (length > 0) {
-    win::WideCharToMultiByte(win::CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &utf8[0], length, nullptr,
-                             nullptr);
-  }
-  return utf8;
-}
-
 }  // namespace
 
 namespace cadhost {
@@ -86,7 +74,7 @@ int acutPrintf(const wchar_t* format, ...) {
   const bool formatted = FormatWide(format, args, &text);
   va_end(args);
   if (!formatted) return -1;
-  const std::string utf8 = Utf8(text);
+  const std::string utf8 = cadhost::Utf8FromWide(text);
   cadhost::PrintSink sink;
   {
     std::lock_guard<std::mutex> guard(Installed().mutex);

@@ -15,6 +15,7 @@
 #include "platform/acad/print.h"
 #include "platform/acad/registry.h"
 #include "platform/acad/types.h"
+#include "platform/unicode/utf16.h"
 #include "drawing_link.h"
 #include "vexor/control.h"
 #include "vexosilx.h"
@@ -36,23 +37,7 @@ std::wstring Wide(const std::string& utf8) {
   return std::wstring(utf8.begin(), utf8.end());
 }
 
-std::string Narrow(const wchar_t* text) {
-  std::string out;
-  for (const wchar_t* p = text; *p; ++p) {
-    const auto c = static_cast<char32_t>(*p);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
+std::string Narrow(const wchar_t* text) { return unicode::Utf8FromWide(text); }
 
 void Say(const std::string& message) { acad::acutPrintf(L"\nVexor: %ls\n", Wide(message).c_str()); }
 

@@ -61,8 +61,14 @@ TEST(Bstr, AnsiTextsConvertWithTheirTerminatorInsideTheLength) {
     ASSERT_NE(text, nullptr) << c.text;
     EXPECT_EQ(std::u16string(text, com::SysStringLen(text)), c.characters) << c.text;
     com::SysFreeString(text);
+    // The same conversion for a peer that takes every character as text: the terminator stays outside.
+    com::BSTR textOnly = com::AnsiToBstrTextOnly(c.text, c.codePage);
+    ASSERT_NE(textOnly, nullptr) << c.text;
+    EXPECT_EQ(std::u16string(textOnly, com::SysStringLen(textOnly)) + u'\0', c.characters) << c.text;
+    com::SysFreeString(textOnly);
   }
   EXPECT_EQ(com::AnsiToBstr(nullptr), nullptr);
+  EXPECT_EQ(com::AnsiToBstrTextOnly(nullptr), nullptr);
 }
 
 TEST(Bstr, BackToAnsiStopsAtTheFirstZeroAndMarksWhatTheCodePageLacks) {

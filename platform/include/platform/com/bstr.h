@@ -28,6 +28,9 @@ UINT SysStringByteLen(BSTR text);
 // CP_UTF8), one character longer than the text so that its terminating zero lies inside the BSTR's length;
 // characters beyond the basic plane become surrogate pairs. Null for a null text or when out of memory.
 BSTR AnsiToBstr(const char* text, UINT codePage = 0);
+// AnsiToBstrTextOnly: the same conversion with the text's own length, no terminator inside it, for a peer that
+// takes every character of a BSTR's length as text (the usage reporter's record).
+BSTR AnsiToBstrTextOnly(const char* text, UINT codePage = 0);
 // BstrToAnsi: the BSTR's text up to its first zero character in the ANSI code page; surrogate pairs are
 // joined first, and characters the code page cannot show become "?". "" for null. Does not free the BSTR.
 std::string BstrToAnsi(BSTR text);
