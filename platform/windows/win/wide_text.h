@@ -1,5 +1,6 @@
-// Text conversions of the Win32 side between the ANSI code page, UTF-16 and UTF-8 (what the port's portable
-// structures hold). A text that cannot be converted gives an empty one.
+// Text conversions of the Win32 side between the ANSI code page (the system's), UTF-16 and UTF-8 (the one codec,
+// platform/unicode/utf16.h), for what the port's portable structures hold, up to a text's first zero. A text
+// the code page cannot convert gives an empty one.
 #pragma once
 
 #include <string>
