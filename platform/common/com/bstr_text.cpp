@@ -29,6 +29,28 @@ BSTR ConvertToBstr(const char* text, UINT codePage, bool withTerminator) {
   return SysAllocStringLen(utf16.data(), static_cast<UINT>(utf16.size()));
 }
 
+// Appends wide text in the ANSI code page. `oneCharacter`: the text is one character beyond the basic plane,
+// which becomes one "?" when the code page lacks it (the system would mark each half of its pair on its own).
+void AppendAnsi(const std::wstring& wide, bool oneCharacter, std::string& ansi) {
+  if (wide.empty()) return;
+  const int size = static_cast<int>(wide.size());
+  win::BOOL usedDefault = 0;
+  win::BOOL* marked = oneCharacter ? &usedDefault : nullptr;
+  int bytes = win::WideCharToMultiByte(win::CP_ACP, 0, wide.data(), size, nullptr, 0, nullptr, marked);
+  if (bytes <= 0 && marked != nullptr) {
+    marked = nullptr;  // a system whose ANSI code page is UTF-8 refuses the question, and lacks no character
+    bytes = win::WideCharToMultiByte(win::CP_ACP, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+  }
+  if (bytes <= 0) return;
+  if (usedDefault != 0) {
+    ansi += '?';
+    return;
+  }
+  const std::size_t end = ansi.size();
+  ansi.resize(end + static_cast<std::size_t>(bytes));
+  win::WideCharToMultiByte(win::CP_ACP, 0, wide.data(), size, &ansi[end], bytes, nullptr, marked);
+}
+
 }  // namespace
 
 BSTR AnsiToBstr(const char* text, UINT codePage) { return ConvertToBstr(text, codePage, true); }
@@ -38,13 +60,19 @@ BSTR AnsiToBstrTextOnly(const char* text, UINT codePage) { return ConvertToBstr(
 std::string BstrToAnsi(BSTR text) {
   std::u16string_view characters(text, SysStringLen(text));
   characters = characters.substr(0, characters.find(u'\0'));
-  const std::wstring wide = unicode::WideFromUtf16(characters);
-  if (wide.empty()) return {};
-  const int size = static_cast<int>(wide.size());
-  const int bytes = win::WideCharToMultiByte(win::CP_ACP, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
-  if (bytes <= 0) return {};
-  std::string ansi(static_cast<std::size_t>(bytes), '\0');
-  win::WideCharToMultiByte(win::CP_ACP, 0, wide.data(), size, ansi.data(), bytes, nullptr, nullptr);
+  std::string ansi;
+  std::size_t at = 0;
+  while (at < characters.size()) {
+    // A run of the basic plane goes to the code page in one piece, a character beyond it on its own.
+    const std::size_t start = at;
+    const bool beyond = unicode::NextUtf16(characters, at) > 0xFFFF;
+    while (!beyond && at < characters.size()) {
+      std::size_t next = at;
+      if (unicode::NextUtf16(characters, next) > 0xFFFF) break;
+      at = next;
+    }
+    AppendAnsi(unicode::WideFromUtf16(characters.substr(start, at - start)), beyond, ansi);
+  }
   return ansi;
 }
 

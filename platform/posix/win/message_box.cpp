@@ -3,6 +3,7 @@
 
 #include "fault_points.h"
 #include "message_box_source.h"
+#include "platform/unicode/utf16.h"
 #include "platform/win/codepage.h"
 #include "platform/win/error.h"
 #include "platform/win/message_box.h"
@@ -10,15 +11,7 @@
 namespace win {
 namespace {
 
-std::string Utf8FromWide(const wchar_t* text) {
-  if (text == nullptr || text[0] == L'\0') return {};
-  const int length = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  if (length <= 0) return {};
-  std::string utf8(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, -1, &utf8[0], length, nullptr, nullptr);
-  utf8.resize(static_cast<std::size_t>(length) - 1);
-  return utf8;
-}
+std::string Utf8FromWide(const wchar_t* text) { return text != nullptr ? unicode::Utf8FromWide(text) : std::string(); }
 
 std::wstring WideFromAnsi(const char* text) {
   if (text == nullptr || text[0] == '\0') return {};

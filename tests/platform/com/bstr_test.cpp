@@ -76,6 +76,12 @@ TEST(Bstr, BackToAnsiStopsAtTheFirstZeroAndMarksWhatTheCodePageLacks) {
   com::BSTR text = com::SysAllocStringLen(characters.data(), static_cast<com::UINT>(characters.size()));
   EXPECT_EQ(com::BstrToAnsi(text), "\xE9\x80??") << "a surrogate pair is one character";
   com::SysFreeString(text);
+  // A character beyond the basic plane whose last 16 bits name one the code page holds (U+100E9: é) is still
+  // one the code page lacks.
+  const std::u16string beyond = u"a\xD800\xDCE9z";
+  text = com::SysAllocStringLen(beyond.data(), static_cast<com::UINT>(beyond.size()));
+  EXPECT_EQ(com::BstrToAnsi(text), "a?z");
+  com::SysFreeString(text);
   EXPECT_EQ(com::BstrToAnsi(nullptr), "");
 }
 
