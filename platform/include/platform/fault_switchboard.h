@@ -16,7 +16,8 @@
 //
 // Each group reads the items with its own name when it is made (and again on ReadEnvironment); items of other
 // groups belong to other modules and are left to them. In-process tests set switches with faults::Set, in the
-// same grammar. The switches are process-wide per module: a Windows DLL that links this library keeps its own.
+// same grammar. On Linux the register of groups is one per process; on Windows each DLL that links this
+// library keeps its own, so a switch there counts the calls of that module.
 #pragma once
 
 #include <mutex>
