@@ -16,24 +16,17 @@ for f in "$BUILD/bin/cadhost" "$BUILD/bin/configurator" "$BUILD/lib/vexor_standi
   [ -e "$f" ] || { echo "missing $f: build the tree first" >&2; exit 1; }
 done
 WORK=$(mktemp -d)
-CONFIGURATOR_PID=""
+# shellcheck source=../../samples/configurator_on_loopback.sh
+source "$SRC/samples/configurator_on_loopback.sh"
 cleanup() {
-  [ -n "$CONFIGURATOR_PID" ] && kill "$CONFIGURATOR_PID" 2>/dev/null && wait "$CONFIGURATOR_PID" 2>/dev/null
+  stop_configurator
   rm -rf "$WORK"
 }
 trap cleanup EXIT
 
-"$BUILD/bin/configurator" --port 0 --quiet --database-size 10485760 > "$WORK/configurator.out" 2>&1 &
-CONFIGURATOR_PID=$!
-base=""
-for _ in $(seq 1 300); do
-  base=$(sed -n 's/^configurator: listening on \(http[^ ]*\).*/\1/p' "$WORK/configurator.out")
-  [ -n "$base" ] && break
-  sleep 0.1
-done
-[ -n "$base" ] || { cat "$WORK/configurator.out" >&2; exit 1; }
-# Printed before the address: the token the control routes ask for.
-token=$(sed -n 's/^configurator: control token \([0-9a-f]*\)$/\1/p' "$WORK/configurator.out")
+start_configurator "$BUILD/bin/configurator" "$WORK/configurator.out" --database-size 10485760
+base=$CONFIGURATOR_BASE
+token=$CONFIGURATOR_TOKEN
 export BRONDEL_CONFIGURATOR_URL=$base
 
 # A deployment folder with the browser stand-in; temporary work folders under $WORK/tmp.

@@ -14,6 +14,7 @@
 #include "platform/win/message_wait.h"
 #include "support/caught_exception.h"
 #include "support/diagnostics.h"
+#include "support/utilities.h"
 #include "web/web_access.h"
 #include "web_texts.h"
 
@@ -153,15 +154,6 @@ int Copy(const char* address, Transfer& t, Outcome& out) {
   return 1;
 }
 
-// Takes the calling thread's pending messages, as a host's command thread must while it waits.
-void TakeMessages() {
-  win::MSG message{};
-  while (win::PeekMessageA(&message, nullptr, 0, 0, win::PM_REMOVE)) {
-    win::TranslateMessage(&message);
-    win::DispatchMessageA(&message);
-  }
-}
-
 // Runs Copy on a thread of its own and watches it from the calling thread. The thread is ended and joined
 // on every way out, an exception from the observer or a dispatched message included.
 class ObservedCopy {
@@ -189,7 +181,7 @@ class ObservedCopy {
     Clock::time_point nextUpdate = Clock::now();
     long long reported = -1;
     for (;;) {
-      TakeMessages();
+      support::DispatchPendingMessages();
       std::unique_lock<std::mutex> lock(transfer_.mutex);
       if (transfer_.finished) break;
       const Clock::time_point now = Clock::now();

@@ -12,6 +12,7 @@
 #include "modules/plugin_names.h"
 #include "support/caught_exception.h"
 #include "support/diagnostics.h"
+#include "support/utilities.h"
 #include "vx_conn.h"
 
 namespace {
@@ -43,11 +44,7 @@ void PumpUntilEnded(win::HANDLE process) {
   for (;;) {
     win::WaitMessage();
     if (win::WaitForSingleObject(process, 0) == win::WAIT_OBJECT_0) return;
-    win::MSG message{};
-    while (win::PeekMessageA(&message, nullptr, 0, 0, win::PM_REMOVE)) {
-      win::TranslateMessage(&message);
-      win::DispatchMessageA(&message);
-    }
+    support::DispatchPendingMessages();
   }
 }
 

@@ -18,4 +18,7 @@ int AppendArrayItem(void** array, int* count, int itemSize, const void* item);
 // "." (2019.6.1.0 gives "2019.6.1"). "" when the module or its version cannot be read.
 std::string GetModuleVersionText(const char* moduleFileName);
 
+// Takes and dispatches the calling thread's pending messages, as a host's command thread must while it waits.
+void DispatchPendingMessages();
+
 }  // namespace support
