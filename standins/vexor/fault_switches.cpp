@@ -15,15 +15,15 @@ const char* const kRegisterProgId = "RegisterProgID";
 const char* const kRegisterActiveObject = "RegisterActiveObject";
 const char* const kQueryInterface = "QueryInterface";
 
-const std::vector<std::string> kAttributeMethods = {"getPartAtt",       "setPartAtt",      "getPartAttDouble",
+// The methods that take an attribute path: their switches may name it.
+const std::vector<std::string> kAttributeMethods = {"getPartAtt",      "setPartAtt",      "getPartAttDouble",
                                                     "setPartAttDouble", "getPartAttPoint", "setPartAttPoint"};
 // The server methods with a result: they take every form of value.
 const std::vector<std::string> kResultMethods = {
-    "getPartAtt",         "setPartAtt",         "getPartAttDouble",     "setPartAttDouble",
-    "getPartAttPoint",    "setPartAttPoint",    "createPart",           "selectPart",
-    "createConnectionStub", "setBinVariableSize", "setBinVariableData", "freeBinVariable",
-    "manageProductData",  "erasePart",          "movePart",             "manageCalculationDatabase",
-    "selectProduct",      "calculate"};
+    "getPartAtt", "setPartAtt", "getPartAttDouble", "setPartAttDouble", "getPartAttPoint", "setPartAttPoint",
+    "createPart", "selectPart", "createConnectionStub", "setBinVariableSize", "setBinVariableData",
+    "freeBinVariable", "manageProductData", "erasePart", "movePart", "manageCalculationDatabase", "selectProduct",
+    "calculate"};
 
 // The longest text `long:` and `answer:` make: enough to outgrow every buffer a client may have.
 constexpr long long kMaxLongText = 64LL << 20;
@@ -127,8 +127,8 @@ bool ReadFaultValue(std::string_view call, const std::string& value, MethodFault
   } else if (isLastError) {
     *error = "takes an HRESULT (0x8...) or answer:N (a text of N characters)";
   } else {
-    *error = "takes an HRESULT (0x8...), a result with an error text and an out-text (N:text|out, N not 0), long:N or answer:N (N up "
-             "to " + std::to_string(kMaxLongText) + ")";
+    *error = "takes an HRESULT (0x8...), a result with an error text and an out-text (N:text|out, N not 0), "
+             "long:N or answer:N (N up to " + std::to_string(kMaxLongText) + ")";
   }
   return false;
 }

@@ -88,7 +88,8 @@ TEST_F(ProjectTest, CheckVexorProjectTellsOnTheLineAndInAWarningBox) {
     faults::ClearAll();
     std::string switches;
     if (c.version >= 0) switches = "vexor.getVersion:1+=" + std::to_string(c.version);
-    if (c.noProject) switches += std::string(switches.empty() ? "" : ",") + "vexor.getPartAtt[/dwg/epjfilename]:1+=answer:0";
+    if (c.noProject)
+      switches += std::string(switches.empty() ? "" : ",") + "vexor.getPartAtt[/dwg/epjfilename]:1+=answer:0";
     ASSERT_TRUE(faults::Set(switches));
     boxes.clear();
     cadhost::PrintCapture output;

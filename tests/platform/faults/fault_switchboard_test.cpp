@@ -70,7 +70,8 @@ TEST(FaultList, ReadsSeveralItemsAndTheEmptyList) {
 TEST(FaultList, RefusesWhatDoesNotReadAsAnItemAndSetsNothing) {
   for (const char* text : {"CreateProcessA", "win.", ".Call", "win.Call:0", "win.Call:x", "win.Call:2x",
                            "win.Call:1000001", "win.Call:", "win.Call+", "win.Call[]", "win.Call[/a",
-                           "win.Call[/a]x", "win.Call,", ",win.Call", "win.Call[/a,b", "win.Call[/a[0]", "win.Ca ll", "w-n.Call", "win.Call:99999999"}) {
+                           "win.Call[/a]x", "win.Call,", ",win.Call", "win.Call[/a,b", "win.Ca ll", "w-n.Call", "win.Call:99999999",
+                           "win.Call[/a[0]"}) {
     SCOPED_TRACE(text);
     std::vector<Switch> read{Switch{}};
     std::string error;
