@@ -53,8 +53,9 @@ TEST(CadhostRunTest, ScriptInsertsASilencerAndTheSavedDrawingHasIt) {
 TEST(CadhostRunTest, ABadFaultListRefusesTheModuleWithTheItem) {
   ASSERT_EQ(Host().error(), "");
   test_common::TempFolder folder;
+  const std::string model = folder.File("model.xml");
   const test_common::ProgramRun run =
-      VexorSession({"VEXOSAVEMODEL", "QUIT"})
+      VexorSession({"VEXOSAVEMODEL", Host().HostPath(model), "QUIT"})
           .Environment("BRONDEL_FAULTS", "win.CreateProcessA,vexor.getPartAtt[/Part/Diameter]")
           .Drawing(kSample)
           .Run(folder);
@@ -64,6 +65,7 @@ TEST(CadhostRunTest, ABadFaultListRefusesTheModuleWithTheItem) {
             std::string::npos)
       << output;
   EXPECT_EQ(output.find("Save the Vexor model to file"), std::string::npos) << output;
+  EXPECT_EQ(test_common::ReadFile(model), "") << "no model saved";
 }
 
 // Opening and saving a drawing whose model holds deeply nested values keeps the file's size: the model
