@@ -10,22 +10,10 @@
 
 namespace vexor {
 
-struct MethodFault {
-  com::HRESULT hr = com::S_OK;  // negative: the call fails with it
-  int result = 0;               // nonzero: the call answers it
-  std::string errorText;
-  std::string outText;
-  bool answers = false;  // the call succeeds (result 0) with outText as its answer
-  int nth = 0;    // > 0: only the nth call of the method fails, the others run as usual
-  int calls = 0;  // calls counted for nth
-};
-
 struct HostState {
   bool running = false;
   Model model;
   ModelHooks hooks;
-  Faults faults;
-  std::map<std::string, MethodFault> methodFaults;
   std::map<std::string, std::string> answers;
   std::vector<Call> calls;
   std::map<int, std::vector<unsigned char>> binVariables;

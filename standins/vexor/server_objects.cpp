@@ -2,9 +2,12 @@
 // interfaces it extends). Every method records its call, applies the switched-on faults, then answers from
 // the current model.
 #include <atomic>
+#include <cstdio>
 #include <sstream>
+#include <string_view>
 #include <type_traits>
 
+#include "fault_switches.h"
 #include "geometry_sources.h"
 #include "host_state.h"
 #include "platform/vexor_com.h"
@@ -49,11 +52,13 @@ bool ParseNumbers(const std::string& text, double* values, int count) {
   return in.eof();
 }
 
-// One method call: records it, ends it early when the application has stopped or a fault is switched on.
+// One method call: records it, ends it early when the application has stopped or a fault switch fires. The
+// attribute methods' switches are qualified by the path (in lower case).
 class CallScope {
  public:
-  CallScope(const char* method, std::initializer_list<BSTR> texts, std::initializer_list<std::string> numbers = {})
-      : state_(State()), method_(method) {
+  CallScope(const char* method, std::initializer_list<BSTR> texts, std::initializer_list<std::string> numbers = {},
+            std::string qualifier = {})
+      : state_(State()), method_(method), qualifier_(std::move(qualifier)) {
     Call call;
     call.method = method;
     for (BSTR text : texts) {
@@ -70,24 +75,24 @@ class CallScope {
       *hr = com::RPC_E_DISCONNECTED;
       return true;
     }
-    auto fault = state_.methodFaults.find(method_);
-    if (fault == state_.methodFaults.end()) return false;
-    if (fault->second.nth > 0 && ++fault->second.calls != fault->second.nth) return false;
-    if (fault->second.hr < 0) {
-      *hr = fault->second.hr;
+    std::string value;
+    if (!Switches().Hits(method_, qualifier_, &value)) return false;
+    MethodFault fault;
+    std::string problem;
+    if (!ReadFaultValue(method_, value, &fault, &problem)) {
+      // A switch set in-process (ReadFaultSwitches checks the variable's): the usual failure, and why.
+      std::fprintf(stderr, "Vexor: fault switch of %s: the value '%s' %s\n", method_, value.c_str(), problem.c_str());
+      fault = MethodFault{};
+      fault.hr = com::E_FAIL;
+    }
+    if (fault.hr < 0) {
+      *hr = fault.hr;
       return true;
     }
-    if (fault->second.answers) {
-      *hr = com::S_OK;
-      if (result) *result = 0;
-      if (out) *out = ToBstr(fault->second.outText);
-      return true;
-    }
-    if (fault->second.result == 0) return false;
     *hr = com::S_OK;
-    if (result) *result = fault->second.result;
-    if (out) *out = ToBstr(fault->second.outText);
-    state_.lastError = fault->second.errorText;
+    if (result) *result = fault.result;
+    if (out) *out = ToBstr(fault.outText);
+    if (fault.result != 0 && std::string_view(method_) != "getVersion") state_.lastError = fault.errorText;
     return true;
   }
 
@@ -103,6 +108,7 @@ class CallScope {
  private:
   HostState& state_;
   const char* method_;
+  std::string qualifier_;
 };
 
 template <typename Interface>
@@ -152,7 +158,7 @@ class DrawingObject final : public Counted<vexor_com::IDrawing> {
   HRESULT QueryInterface(com::REFIID iid, void** object) override {
     if (!object) return com::E_POINTER;
     if (iid == com::IID_IUnknown || iid == com::IID_IDispatch) return Give(object);
-    if (iid == IID_IDrawing && !State().faults.noDrawingInterface) return Give(object);
+    if (iid == IID_IDrawing && !Switches().Hits("QueryInterface", "IDrawing")) return Give(object);
     return Refuse(object);
   }
 };
@@ -161,11 +167,11 @@ class VexorObject final : public Counted<vexor_com::IVexorCalculation> {
  public:
   HRESULT QueryInterface(com::REFIID iid, void** object) override {
     if (!object) return com::E_POINTER;
-    const Faults& f = State().faults;
+    faults::Group& switches = Switches();
     if (iid == com::IID_IUnknown || iid == com::IID_IDispatch) return Give(object);
-    if (iid == IID_IVexor200805 && !f.noVexor200805) return Give(object);
-    if (iid == IID_IVexor201011 && !f.noVexor201011) return Give(object);
-    if (iid == IID_IVexorCalculation && !f.noCalculation) return Give(object);
+    if (iid == IID_IVexor200805 && !switches.Hits("QueryInterface", "IVexor200805")) return Give(object);
+    if (iid == IID_IVexor201011 && !switches.Hits("QueryInterface", "IVexor201011")) return Give(object);
+    if (iid == IID_IVexorCalculation && !switches.Hits("QueryInterface", "IVexorCalculation")) return Give(object);
     return Refuse(object);
   }
 
@@ -173,8 +179,8 @@ class VexorObject final : public Counted<vexor_com::IVexorCalculation> {
     if (!version) return com::E_POINTER;
     CallScope call("getVersion", {});
     HRESULT hr;
-    if (call.EndsEarly(&hr, nullptr)) return hr;
-    *version = call.state().faults.version >= 0 ? call.state().faults.version : call.state().model.hostVersion;
+    if (call.EndsEarly(&hr, version)) return hr;
+    *version = call.state().model.hostVersion;
     return com::S_OK;
   }
 
@@ -182,14 +188,14 @@ class VexorObject final : public Counted<vexor_com::IVexorCalculation> {
     if (!text) return com::E_POINTER;
     CallScope call("getLastError", {});
     HRESULT hr;
-    if (call.EndsEarly(&hr, nullptr)) return hr;
+    if (call.EndsEarly(&hr, nullptr, text)) return hr;
     *text = ToBstr(call.state().lastError);
     return com::S_OK;
   }
 
   HRESULT getPartAtt(BSTR partId, BSTR path, BSTR* value, int* result) override {
     if (!value || !result) return com::E_POINTER;
-    CallScope call("getPartAtt", {partId, path});
+    CallScope call("getPartAtt", {partId, path}, {}, PathQualifier(FromBstr(path)));
     HRESULT hr;
     if (Begin(call, &hr, result, value)) return hr;
     std::string text, error;
@@ -200,7 +206,7 @@ class VexorObject final : public Counted<vexor_com::IVexorCalculation> {
 
   HRESULT setPartAtt(BSTR partId, BSTR path, BSTR value, int* result) override {
     if (!result) return com::E_POINTER;
-    CallScope call("setPartAtt", {partId, path, value});
+    CallScope call("setPartAtt", {partId, path, value}, {}, PathQualifier(FromBstr(path)));
     HRESULT hr;
     if (Begin(call, &hr, result)) return hr;
     std::string error;
@@ -210,7 +216,7 @@ class VexorObject final : public Counted<vexor_com::IVexorCalculation> {
 
   HRESULT getPartAttDouble(BSTR partId, BSTR path, double* value, int* result) override {
     if (!value || !result) return com::E_POINTER;
-    CallScope call("getPartAttDouble", {partId, path});
+    CallScope call("getPartAttDouble", {partId, path}, {}, PathQualifier(FromBstr(path)));
     HRESULT hr;
     if (Begin(call, &hr, result)) return hr;
     std::string text, error;
@@ -226,7 +232,7 @@ class VexorObject final : public Counted<vexor_com::IVexorCalculation> {
 
   HRESULT setPartAttDouble(BSTR partId, BSTR path, double value, int* result) override {
     if (!result) return com::E_POINTER;
-    CallScope call("setPartAttDouble", {partId, path}, {Number(value)});
+    CallScope call("setPartAttDouble", {partId, path}, {Number(value)}, PathQualifier(FromBstr(path)));
     HRESULT hr;
     if (Begin(call, &hr, result)) return hr;
     std::string error;
@@ -236,7 +242,7 @@ class VexorObject final : public Counted<vexor_com::IVexorCalculation> {
 
   HRESULT getPartAttPoint(BSTR partId, BSTR path, double* x, double* y, double* z, int* result) override {
     if (!x || !y || !z || !result) return com::E_POINTER;
-    CallScope call("getPartAttPoint", {partId, path});
+    CallScope call("getPartAttPoint", {partId, path}, {}, PathQualifier(FromBstr(path)));
     HRESULT hr;
     if (Begin(call, &hr, result)) return hr;
     std::string text, error;
@@ -252,7 +258,8 @@ class VexorObject final : public Counted<vexor_com::IVexorCalculation> {
 
   HRESULT setPartAttPoint(BSTR partId, BSTR path, double x, double y, double z, int* result) override {
     if (!result) return com::E_POINTER;
-    CallScope call("setPartAttPoint", {partId, path}, {Number(x), Number(y), Number(z)});
+    CallScope call("setPartAttPoint", {partId, path}, {Number(x), Number(y), Number(z)},
+                   PathQualifier(FromBstr(path)));
     HRESULT hr;
     if (Begin(call, &hr, result)) return hr;
     std::string error;
@@ -424,12 +431,7 @@ class VexorObject final : public Counted<vexor_com::IVexorCalculation> {
   }
 
   static int Read(CallScope& call, BSTR partId, BSTR path, std::string* text, std::string* error) {
-    const std::string pathText = FromBstr(path);
-    if (call.state().faults.noProject && EqualsNoCase(pathText, "/dwg/epjfilename")) {
-      text->clear();
-      return 0;
-    }
-    return ReadAttribute(call.state().model, FromBstr(partId), pathText, text, error);
+    return ReadAttribute(call.state().model, FromBstr(partId), FromBstr(path), text, error);
   }
 
   static int Write(CallScope& call, const std::string& partId, const std::string& path, const std::string& value,

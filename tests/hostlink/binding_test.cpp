@@ -21,22 +21,23 @@ TEST_F(HostLinkTest, BindsTheRunningServerAndReleasesItAgain) {
 
 TEST_F(HostLinkTest, EachBindingStepFailsWithItsTextAndReleasesWhatItHeld) {
   struct Case {
-    bool vexor::Faults::*fault;
+    const char* switches;  // each case binds twice: an interface stays refused
     const char* text;
   } cases[] = {
-      {&vexor::Faults::notRunning, "Could not find VexoComSrv.Drawing installed"},
-      {&vexor::Faults::drawingNotInstalled, "Could not find VexoComSrv.Drawing installed"},
-      {&vexor::Faults::drawingNotRunning, "Could not get running instance of VexoComSrv.Drawing"},
-      {&vexor::Faults::noDrawingInterface, "Could not find VEXOCOMSRVLib::IID_IDrawing"},
-      {&vexor::Faults::vexorNotInstalled, "Could not find VexoComSrv.Vexor installed"},
-      {&vexor::Faults::vexorNotRunning, "Could not get running instance of VexoComSrv.Vexor"},
-      {&vexor::Faults::noVexor200805, "Could not find VEXOCOMSRVLib::IID_IVexor200805"},
-      {&vexor::Faults::noVexor201011, "Could not find VEXOCOMSRVLib::IID_IVexor201011"},
+      {"vexor.Register", "Could not find VexoComSrv.Drawing installed"},
+      {"vexor.RegisterProgID[VexoComSrv.Drawing]", "Could not find VexoComSrv.Drawing installed"},
+      {"vexor.RegisterActiveObject[VexoComSrv.Drawing]", "Could not get running instance of VexoComSrv.Drawing"},
+      {"vexor.QueryInterface[IDrawing]:1+", "Could not find VEXOCOMSRVLib::IID_IDrawing"},
+      {"vexor.RegisterProgID[VexoComSrv.Vexor]", "Could not find VexoComSrv.Vexor installed"},
+      {"vexor.RegisterActiveObject[VexoComSrv.Vexor]", "Could not get running instance of VexoComSrv.Vexor"},
+      {"vexor.QueryInterface[IVexor200805]:1+", "Could not find VEXOCOMSRVLib::IID_IVexor200805"},
+      {"vexor.QueryInterface[IVexor201011]:1+", "Could not find VEXOCOMSRVLib::IID_IVexor201011"},
   };
   for (const Case& c : cases) {
-    vexor::Faults faults;
-    faults.*c.fault = true;
-    vexor::SetFaults(faults);
+    SCOPED_TRACE(c.switches);
+    faults::ClearAll();
+    ASSERT_TRUE(faults::Set(c.switches));
+    vexor::Start(vexor::CurrentModel());  // the registrations' switches act at a start
     try {
       VexoComSrv server;
       ADD_FAILURE() << "bound despite: " << c.text;
@@ -75,9 +76,8 @@ class StartCounter final : public com::IClassFactory {
 };
 
 TEST_F(HostLinkTest, AServerThatIsNotRunningIsNeverStarted) {
-  vexor::Faults faults;
-  faults.vexorNotRunning = true;
-  vexor::SetFaults(faults);
+  ASSERT_TRUE(faults::Set("vexor.RegisterActiveObject[VexoComSrv.Vexor]"));
+  vexor::Start(vexor::CurrentModel());
   com::CLSID clsid{};
   ASSERT_EQ(com::CLSIDFromProgID(OLESTR("VexoComSrv.Vexor"), &clsid), com::S_OK);
   StartCounter factory;
@@ -89,9 +89,8 @@ TEST_F(HostLinkTest, AServerThatIsNotRunningIsNeverStarted) {
 }
 
 TEST_F(HostLinkTest, UnboundEveryOperationGivesNotConnected) {
-  vexor::Faults faults;
-  faults.notRunning = true;
-  vexor::SetFaults(faults);
+  ASSERT_TRUE(faults::Set("vexor.Register"));
+  vexor::Start(vexor::CurrentModel());
   ASSERT_EQ(link.Initialize(), -1);
 
   int number = 5;
@@ -113,9 +112,7 @@ TEST_F(HostLinkTest, UnboundEveryOperationGivesNotConnected) {
 }
 
 TEST_F(HostLinkTest, WithoutTheCalculationInterfaceBindingWorksAndCalculateIsNotConnected) {
-  vexor::Faults faults;
-  faults.noCalculation = true;
-  vexor::SetFaults(faults);
+  ASSERT_TRUE(faults::Set("vexor.QueryInterface[IVexorCalculation]:1+"));
   VexoComSrv server;
   server.setLogFlags(true, true, true);
   cadhost::PrintCapture printed;

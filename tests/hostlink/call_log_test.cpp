@@ -115,19 +115,19 @@ TEST_F(CallLog, WhatIsPrintedFollowsTheFlags) {
 
 TEST_F(CallLog, FailedComCallsGiveMinusTwoAndLeaveOutputs) {
   server->setLogFlags(true, false, false);
-  vexor::FailMethod("getPartAtt", com::E_FAIL);
+  ASSERT_TRUE(faults::Set("vexor.getPartAtt:1+"));
   std::string value = "kept";
   EXPECT_EQ(server->getPartAtt("1A3", "/Part/Type/ID", value), -2);
   EXPECT_EQ(value, "kept");
   EXPECT_EQ(server->getLogText(), "VexoComSrvImpl::getPartAtt:('1A3', '/Part/Type/ID', 'kept')=-2 ");
 
-  vexor::FailMethod("getPartAttPoint", com::E_FAIL);
+  ASSERT_TRUE(faults::Set("vexor.getPartAttPoint:1+"));
   double x = 1, y = 2, z = 3;
   EXPECT_EQ(server->getPartAttPoint("1A3", "/Part/Position/WCS", x, y, z), -2);
   EXPECT_EQ(x + y + z, 6);
 
   // A nonzero result from the server still hands its text over.
-  vexor::FailMethodWithResult("getPartAtt", 9, "denied", "partial");
+  ASSERT_TRUE(faults::Set("vexor.getPartAtt:1+=9:denied|partial"));
   EXPECT_EQ(server->getPartAtt("1A3", "/Part/Type/ID", value), 9);
   EXPECT_EQ(value, "partial");
   EXPECT_EQ(server->getLogText(), "VexoComSrvImpl::getPartAtt:('1A3', '/Part/Type/ID', 'partial')=9 denied");
@@ -140,16 +140,16 @@ TEST_F(CallLog, CalculationMethodsLogOnlyAFailedComCall) {
   cadhost::PrintCapture printed;
   EXPECT_EQ(server->manageCalculationDatabase("<Db/>", answer), 0);
   EXPECT_EQ(answer, "<Db>ok</Db>");
-  vexor::FailMethodWithResult("selectProduct", 4, "busy");
+  ASSERT_TRUE(faults::Set("vexor.selectProduct:1+=4:busy"));
   EXPECT_EQ(server->selectProduct("<P/>"), 4) << "the server's result, without a line";
   EXPECT_EQ(server->calculate("<C/>"), 0);
   EXPECT_EQ(server->getLogText(), "");
   EXPECT_EQ(printed.text(), "");
 
-  vexor::FailMethod("calculate", com::E_FAIL);
+  ASSERT_TRUE(faults::Set("vexor.calculate:1+"));
   EXPECT_EQ(server->calculate("<C/>"), -2);
   EXPECT_EQ(server->getLogText(), "VexoComSrvImpl::calculate:('<C/>')=-2 \n");
-  vexor::FailMethod("manageCalculationDatabase", com::E_FAIL);
+  ASSERT_TRUE(faults::Set("vexor.manageCalculationDatabase:1+"));
   answer = "kept";
   EXPECT_EQ(server->manageCalculationDatabase("<Db/>", answer), -2);
   EXPECT_EQ(answer, "kept");
@@ -203,7 +203,7 @@ TEST_F(HostLinkTest, LogGuardRestoresTheFlagsAlsoWhenLeftByException) {
 TEST_F(HostLinkTest, VersionIsZeroWhenItCannotBeRead) {
   Bind();
   EXPECT_EQ(link.GetVexorVersion(), 20191001);
-  vexor::FailMethod("getVersion", com::E_FAIL);
+  ASSERT_TRUE(faults::Set("vexor.getVersion:1+"));
   EXPECT_EQ(link.GetVexorVersion(), 0);
 }
 

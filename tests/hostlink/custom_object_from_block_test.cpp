@@ -13,6 +13,7 @@
 #include "platform/acad/database.h"
 #include "platform/acad/host.h"
 #include "platform/acad/geometry.h"
+#include "platform/fault_switchboard.h"
 #include "vexor/control.h"
 #include "vexor/model.h"
 #include "hostlink/vx_com_utils.h"
@@ -28,7 +29,7 @@ class CustomObjectFromBlock : public ::testing::Test {
   void SetUp() override {
     std::string error;
     ASSERT_TRUE(cadhost::OpenDrawing(kDrawing, error)) << error;
-    vexor::ClearFaults();
+    faults::ClearAll();
     ASSERT_EQ(acad::acedArxLoad(kVexorModule.c_str()), acad::RTNORM);
     ASSERT_EQ(link.Initialize(), 0);
     link.SetLogFlags(true, true, false);
@@ -36,7 +37,7 @@ class CustomObjectFromBlock : public ::testing::Test {
   void TearDown() override {
     link.Uninitialize();
     EXPECT_EQ(acad::acedArxUnload(L"vexor_standin.arx"), acad::RTNORM);
-    vexor::ClearFaults();
+    faults::ClearAll();
     EXPECT_EQ(cadhost::OpenObjectCount(), 0) << "an object was left open";
     cadhost::CloseDrawing();
   }
@@ -109,8 +110,8 @@ TEST_F(CustomObjectFromBlock, KeepsTheReferenceUnlessThePartHasTheBlock) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    vexor::ClearFaults();
-    vexor::FailMethodWithResult(c.method, 3, "Model is read-only", c.answer);
+    faults::ClearAll();
+    ASSERT_TRUE(faults::Set(std::string("vexor.") + c.method + ":1+=3:Model is read-only|" + c.answer));
     printed.clear();
     const std::string id = link.CreateCustomObject(1, "Damper", "", "40", true);
     if (c.partMade) {

@@ -27,7 +27,7 @@ TEST_F(PartRequests, CustomObjectIsCreatedOrReportedLikeEveryPart) {
   for (const char* answer : {"", "1F7"}) {
     for (bool withModel : {false, true}) {
       SCOPED_TRACE(std::string("answer '") + answer + (withModel ? "', with a model" : "'"));
-      vexor::FailMethodWithResult("createPart", 7, "No licence for this part type", answer);
+      ASSERT_TRUE(faults::Set(std::string("vexor.createPart:1+=7:No licence for this part type|") + answer));
       vexor::ClearCalls();
       printed.clear();
       const std::string refused =
@@ -66,9 +66,7 @@ TEST_F(PartRequests, CustomObjectGetsItsLineTypes) {
 }
 
 TEST_F(PartRequests, CustomPartsNeedAHostThatKnowsThem) {
-  vexor::Faults faults;
-  faults.version = 0;  // the version cannot be read
-  vexor::SetFaults(faults);
+  ASSERT_TRUE(faults::Set("vexor.getVersion:1+=0"));  // the version cannot be read
   const std::size_t partsBefore = vexor::CurrentModel().parts.size();
   EXPECT_EQ(link.CreateCustomObject(1, kAt, kAlongX, kUp, "", "", "0"), "");
   EXPECT_EQ(link.SetLinetypesForCustomObject("1A3", "0"), -1);
@@ -123,7 +121,7 @@ TEST_F(CustomGeometry, TheHostRefusesAGeometryVariableWithoutData) {
 }
 
 TEST_F(CustomGeometry, AFailedWriteStillFreesTheVariable) {
-  vexor::FailMethodWithResult("setPartAtt", 4, "Part is locked");
+  ASSERT_TRUE(faults::Set("vexor.setPartAtt:1+=4:Part is locked"));
   EXPECT_EQ(link.SetGeometryForCustomObject(part, &model), -1);
   std::vector<unsigned char> left;
   EXPECT_FALSE(vexor::GetBinVariable(1, &left));
@@ -132,7 +130,7 @@ TEST_F(CustomGeometry, AFailedWriteStillFreesTheVariable) {
 }
 
 TEST_F(CustomGeometry, AFailedFreeIsAFailure) {
-  vexor::FailMethodWithResult("freeBinVariable", 4, "Variable in use");
+  ASSERT_TRUE(faults::Set("vexor.freeBinVariable:1+=4:Variable in use"));
   EXPECT_EQ(link.SetGeometryForCustomObject(part, &model), -1);
   EXPECT_NE(printed.text().find("Can't set gm_model geometry for custom object"), std::string::npos)
       << printed.text();

@@ -9,6 +9,7 @@
 #include "cadhost/control.h"
 #include "hostlink/vx_com_utils.h"
 #include "platform/acad/geometry.h"
+#include "platform/fault_switchboard.h"
 #include "vexor/control.h"
 #include "vexor/model.h"
 
@@ -37,14 +38,14 @@ class TestLink : public VXComUtils {
 class HostLinkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    vexor::ClearFaults();
+    faults::ClearAll();
     vexor::Start(LoadModel());
     vexor::ClearCalls();
   }
   void TearDown() override {
     link.Uninitialize();
     vexor::Stop();
-    vexor::ClearFaults();
+    faults::ClearAll();
     vexor::SetModelHooks({});
     EXPECT_EQ(vexor::ClientReferences(), 0) << "the link left a server reference behind";
   }

@@ -56,7 +56,7 @@ TEST_F(PartAttributes, ReadFailuresRaiseTheirTextsOnlyWhenAsked) {
   EXPECT_EQ(link.GetPartAtt("1A3", "/Part/Colour", value, false), 3) << "the server's result";
   EXPECT_EQ(value, 7);
   std::string text = "kept";
-  vexor::FailMethod("getPartAtt", com::E_FAIL);
+  ASSERT_TRUE(faults::Set("vexor.getPartAtt:1+"));
   EXPECT_EQ(link.GetPartAtt("1A3", "/Part/Type/Define", text, false), -2);
   EXPECT_EQ(text, "kept");
 }
@@ -78,9 +78,9 @@ TEST_F(PartAttributes, ValueFormsFallBackWhenNotRaising) {
   EXPECT_THROW(link.GetPartAtt<acad::AcGePoint3d>("1A3", "/Part/Colour", true), const char*);
 
   // Text: the server's text even with a nonzero result; "" when the COM call failed.
-  vexor::FailMethodWithResult("getPartAtt", 4, "busy", "half");
+  ASSERT_TRUE(faults::Set("vexor.getPartAtt:1+=4:busy|half"));
   EXPECT_EQ(link.GetPartAtt<std::string>("1A3", "/Part/Type/Define", false), "half");
-  vexor::FailMethod("getPartAtt", com::E_FAIL);
+  ASSERT_TRUE(faults::Set("vexor.getPartAtt:1+"));
   EXPECT_EQ(link.GetPartAtt<std::string>("1A3", "/Part/Type/Define", false), "");
 }
 
@@ -91,7 +91,7 @@ TEST_F(PartAttributes, OrDefaultGivesTheDefaultForEveryFailure) {
   EXPECT_EQ(link.GetPartAttOrDefault<std::uint64_t>("", "Count(/Project/QPDClass[dSilencerType]/Part)", 0), 2u);
   EXPECT_EQ(link.GetPartAttOrDefault("1A5", "/part/package/mainpart", ""), "1A4");
   EXPECT_EQ(link.GetPartAttOrDefault("1A3", "/part/package/mainpart", "none"), "none");
-  vexor::FailMethod("getPartAtt", com::E_FAIL);
+  ASSERT_TRUE(faults::Set("vexor.getPartAtt:1+"));
   cadhost::PrintCapture printed;
   EXPECT_EQ(link.GetPartAttOrDefault<std::string>("1A3", "/Part/Type/Define", "x"), "x");
   EXPECT_EQ(printed.text(), "") << "nothing reported";

@@ -104,9 +104,7 @@ TEST_F(PartRequests, PipeBendFollowsTheHostVersion) {
   };
   for (const Case& c : {Case{20091200, "<LDCoefficient>1.500000</LDCoefficient>"},
                         Case{20090299, "<RDCoefficient>1.500000</RDCoefficient>"}}) {
-    vexor::Faults faults;
-    faults.version = c.version;
-    vexor::SetFaults(faults);
+    ASSERT_TRUE(faults::Set("vexor.getVersion:1+=" + std::to_string(c.version)));
     std::string end1, end2;
     VXComUtils::MakePipeEnds(AcGePoint3d{0, 0, 0}, AcGePoint3d{1000, 0, 0}, end1, end2);
     EXPECT_TRUE(IsPartId(link.CreatePipe(end1, end2, 1, 1, kUp, "1", 160, 1.5, false)));
@@ -119,8 +117,8 @@ TEST_F(PartRequests, AFailingServerCallIsReportedWithTheOperationsText) {
   for (const Operation& op : Operations()) {
     for (const char* answer : {"", "1F7"}) {
       SCOPED_TRACE(std::string(op.name) + ", answer '" + answer + "'");
-      vexor::ClearFaults();
-      vexor::FailMethodWithResult(op.method, 7, "No licence for this part type", answer);
+      faults::ClearAll();
+      ASSERT_TRUE(faults::Set(std::string("vexor.") + op.method + ":1+=7:No licence for this part type|" + answer));
       printed.clear();
       const std::size_t partsBefore = vexor::CurrentModel().parts.size();
 
@@ -137,7 +135,7 @@ TEST_F(PartRequests, AFailingServerCallIsReportedWithTheOperationsText) {
 }
 
 TEST_F(PartRequests, AFailedComCallIsReportedToo) {
-  vexor::FailMethod("createPart", static_cast<com::HRESULT>(0x80010108));
+  ASSERT_TRUE(faults::Set("vexor.createPart:1+=0x80010108"));
   EXPECT_EQ(link.CreateManifold(1, 1, kAt, kAlongX, kUp, "Round"), "");
   EXPECT_NE(printed.text().find("Failed to create manifold."), std::string::npos) << printed.text();
 }

@@ -15,6 +15,7 @@
 #include "platform/acad/database.h"
 #include "platform/acad/docman.h"
 #include "platform/acad/host.h"
+#include "platform/fault_switchboard.h"
 #include "platform/win/message_box.h"
 #include "vexor/control.h"
 #include "vexor/model.h"
@@ -84,10 +85,12 @@ TEST_F(ProjectTest, CheckVexorProjectTellsOnTheLineAndInAWarningBox) {
       {-1, false, nullptr},
   };
   for (const auto& c : cases) {
-    vexor::Faults faults;
-    faults.version = c.version;
-    faults.noProject = c.noProject;
-    vexor::SetFaults(faults);
+    faults::ClearAll();
+    std::string switches;
+    if (c.version >= 0) switches = "vexor.getVersion:1+=" + std::to_string(c.version);
+    if (c.noProject)
+      switches += std::string(switches.empty() ? "" : ",") + "vexor.getPartAtt[/dwg/epjfilename]:1+=answer:0";
+    ASSERT_TRUE(faults::Set(switches));
     boxes.clear();
     cadhost::PrintCapture output;
     EXPECT_EQ(link.CheckVexorProject(20091200), c.message == nullptr) << c.version;
@@ -112,20 +115,17 @@ TEST_F(ProjectTest, CheckVexorProjectTellsOnTheLineAndInAWarningBox) {
 }
 
 TEST_F(ProjectTest, ProjectFileAccessCheckOnlyFromItsVersion) {
-  vexor::Faults faults;
-  faults.version = 20090299;
-  vexor::SetFaults(faults);
+  ASSERT_TRUE(faults::Set("vexor.getVersion:1+=20090299"));
   link.EnableProjectFileAccessCheck(false);
   EXPECT_TRUE(CallsOf("setPartAtt").empty());
 
-  faults.version = 20090300;
-  vexor::SetFaults(faults);
+  ASSERT_TRUE(faults::Set("vexor.getVersion:1+=20090300"));
   link.EnableProjectFileAccessCheck(false);
   EXPECT_EQ(vexor::CurrentModel().dwg.TextAt("flag/noPrjFileAccessCheck"), "1");
   link.EnableProjectFileAccessCheck(true);
   EXPECT_EQ(vexor::CurrentModel().dwg.TextAt("flag/noPrjFileAccessCheck"), "0");
 
-  vexor::FailMethodWithResult("setPartAtt", 4, "read only");
+  ASSERT_TRUE(faults::Set("vexor.setPartAtt:1+=4:read only"));
   EXPECT_ANY_THROW(link.EnableProjectFileAccessCheck(false)) << "a failed write reaches the caller";
 }
 
@@ -161,7 +161,7 @@ TEST_F(ProjectTest, AddDeviceSendsTheRequestByteForByte) {
 
 TEST_F(ProjectTest, AddDeviceFailuresAreReportedWithTheLastResult) {
   cadhost::PrintCapture output;
-  vexor::FailMethodWithResult("manageProductData", -3, "no such product");
+  ASSERT_TRUE(faults::Set("vexor.manageProductData:1+=-3:no such product"));
   const unsigned char data[] = {1};
   EXPECT_EQ(link.AddDeviceToVexorProject("x.qpd", data, 1, "dSilencerType", "U", "K", nullptr, nullptr), -3);
   EXPECT_NE(output.text().find("Failed to add device to Vexor project."), std::string::npos) << output.text();
@@ -171,15 +171,15 @@ TEST_F(ProjectTest, AddDeviceFailuresAreReportedWithTheLastResult) {
   EXPECT_EQ(CallsOf("freeBinVariable").size(), 1u) << "freed even when the request failed";
 
   // A free that fails after a successful add: reported, and the add's result stands.
-  vexor::ClearFaults();
-  vexor::FailMethodWithResult("freeBinVariable", 7, "busy");
+  faults::ClearAll();
+  ASSERT_TRUE(faults::Set("vexor.freeBinVariable:1+=7:busy"));
   output.clear();
   EXPECT_EQ(link.AddDeviceToVexorProject(nullptr, data, 1, "dSilencerType", "U", "K", nullptr, nullptr), 0);
   EXPECT_NE(output.text().find("Can't free binary variable "), std::string::npos) << output.text();
 
   // An upload that fails: its result.
-  vexor::ClearFaults();
-  vexor::FailMethodWithResult("setBinVariableData", 7, "full");
+  faults::ClearAll();
+  ASSERT_TRUE(faults::Set("vexor.setBinVariableData:1+=7:full"));
   vexor::ClearCalls();
   EXPECT_EQ(link.AddDeviceToVexorProject(nullptr, data, 1, "dSilencerType", "U", "K", nullptr, nullptr), 7);
   EXPECT_TRUE(CallsOf("manageProductData").empty());
@@ -218,7 +218,7 @@ TEST_F(ProjectTest, BinaryDataCrossesInChunksOf10240Bytes) {
   const unsigned char one = 1;
   EXPECT_EQ(link.BinVariableSetData(3, nullptr, 5), -4);
   EXPECT_EQ(link.BinVariableSetData(3, &one, 0), -4);
-  vexor::FailMethodWithResult("setBinVariableSize", 7, "no room");
+  ASSERT_TRUE(faults::Set("vexor.setBinVariableSize:1+=7:no room"));
   EXPECT_ANY_THROW(link.BinVariableSetData(3, &one, 1)) << "raised to the caller";
 }
 
@@ -331,7 +331,7 @@ TEST_F(ProjectTest, Packages) {
 // The checks that read with the call log silenced print nothing of a failing call inside them; the log is as it
 // was afterwards.
 TEST_F(ProjectTest, SilencedReadsPrintNoLogLineOfAFailingCall) {
-  vexor::FailMethodWithResult("getPartAtt", 7, "refused");
+  ASSERT_TRUE(faults::Set("vexor.getPartAtt:1+=7:refused"));
   cadhost::PrintCapture output;
   EXPECT_EQ(link.GetPackageMainPart("1A5"), "");
   EXPECT_EQ(output.text(), "");

@@ -30,7 +30,7 @@ RunResult RunCadhost(const std::vector<std::string>& script, const std::string& 
           .Load(test_common::BinaryPath("tests/project_probe.arx"))
           .SaveDrawing(saved)
           .Environment("VEXOR_MODEL", "")
-          .Environment("VEXOR_FAULTS", faults)
+          .Environment("BRONDEL_FAULTS", faults)
           .Run(folder);
   return {run.exitCode, run.output + run.errors, test_common::ReadFile(saved)};
 }
@@ -47,7 +47,7 @@ TEST(CadhostProjectRunTest, OperationsRunAgainstTheSampleDrawing) {
 }
 
 TEST(CadhostProjectRunTest, AMissingProjectIsShownInABoxAnsweredOnTheCommandLine) {
-  const RunResult run = RunCadhost({"PROBEPROJECT", "OK", "QUIT"}, "no-project");
+  const RunResult run = RunCadhost({"PROBEPROJECT", "OK", "QUIT"}, "vexor.getPartAtt[/dwg/epjfilename]:1+=answer:0");
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("\nBrondel Vexor plugin: Vexor project is not open. Please, open Vexor project.\n"),
             std::string::npos)

@@ -41,7 +41,7 @@ TEST(HostLinkInCadhost, BindsReadsAndWritesThroughTheStandIn) {
   const test_common::ProgramRun notRunning = CadhostSession({"VXPROBE"})
                                                  .Load(LibraryPath("vexor_standin.arx"))
                                                  .Load(probe)
-                                                 .Environment("VEXOR_FAULTS", "not-running")
+                                                 .Environment("BRONDEL_FAULTS", "vexor.Register")
                                                  .Run(folder);
   EXPECT_NE((notRunning.output + notRunning.errors).find("probe: not bound"), std::string::npos)
       << notRunning.output << notRunning.errors;

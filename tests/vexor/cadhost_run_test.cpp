@@ -48,6 +48,26 @@ TEST(CadhostRunTest, ScriptInsertsASilencerAndTheSavedDrawingHasIt) {
   EXPECT_NE(drawing.find("<Line handle=\"12\""), std::string::npos) << "the rest of the drawing is kept";
 }
 
+// The module reads its fault switches itself (on Windows the library's switches are its own): a list it cannot
+// take refuses the load, naming the item, and the module's command is not there.
+TEST(CadhostRunTest, ABadFaultListRefusesTheModuleWithTheItem) {
+  ASSERT_EQ(Host().error(), "");
+  test_common::TempFolder folder;
+  const std::string model = folder.File("model.xml");
+  const test_common::ProgramRun run =
+      VexorSession({"VEXOSAVEMODEL", Host().HostPath(model), "QUIT"})
+          .Environment("BRONDEL_FAULTS", "win.CreateProcessA,vexor.getPartAtt[/Part/Diameter]")
+          .Drawing(kSample)
+          .Run(folder);
+  const std::string output = run.output + run.errors;
+  EXPECT_NE(output.find("Vexor: BRONDEL_FAULTS: vexor.getPartAtt[/Part/Diameter]: vexor.getPartAtt names the "
+                        "attribute path in lower case"),
+            std::string::npos)
+      << output;
+  EXPECT_EQ(output.find("Save the Vexor model to file"), std::string::npos) << output;
+  EXPECT_EQ(test_common::ReadFile(model), "") << "no model saved";
+}
+
 // Opening and saving a drawing whose model holds deeply nested values keeps the file's size: the model
 // section is written without indentation, which would grow each level's lines by two blanks per level.
 TEST(CadhostRunTest, OpenAndSaveKeepTheSizeOfADeepModel) {

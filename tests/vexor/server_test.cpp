@@ -3,7 +3,10 @@
 #include <string>
 
 #include "platform/com.h"
+#include "platform/fault_switchboard.h"
 #include "platform/vexor_com.h"
+#include "scoped_variable.h"
+#include "vexor/attribute_path.h"
 #include "vexor/control.h"
 
 namespace {
@@ -39,6 +42,15 @@ com::IUnknown* Running(const char16_t* progId) {
   return object;
 }
 
+// Sets the application's fault switches as the cadhost module does, from BRONDEL_FAULTS: on Windows the
+// library is a module of its own, and faults::Set in the test would not reach its switches.
+::testing::AssertionResult SwitchFaults(const std::string& list) {
+  test_common::ScopedVariable variable(faults::kVariable, list);
+  std::string error;
+  if (vexor::ReadFaultSwitches(&error)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << error;
+}
+
 template <typename Interface>
 Interface* Query(com::IUnknown* object, const com::IID& iid) {
   void* result = nullptr;
@@ -51,7 +63,7 @@ class VexorServer : public ::testing::Test {
   void SetUp() override {
     // Every user of COM initialises it on its thread (Windows refuses calls before; cadhost has done it).
     ASSERT_TRUE(com::SUCCEEDED(com::CoInitialize(nullptr)));
-    vexor::ClearFaults();
+    ASSERT_TRUE(SwitchFaults(""));
     vexor::Start(vexor::LoadModelFile(kOffice));
     vexor::ClearCalls();
     com::IUnknown* app = Running(u"VexoComSrv.Vexor");
@@ -63,7 +75,7 @@ class VexorServer : public ::testing::Test {
   void TearDown() override {
     if (vexor) vexor->Release();
     vexor::Stop();
-    vexor::ClearFaults();
+    EXPECT_TRUE(SwitchFaults(""));
     EXPECT_EQ(vexor::ClientReferences(), 0) << "a test left a reference behind";
     com::CoUninitialize();
   }
@@ -209,69 +221,138 @@ TEST_F(VexorServer, RecordingMethodsAnswerWhatTheTestSet) {
   EXPECT_EQ(vexor::Calls()[3].arguments[0], "<Calculate/>");
 }
 
-TEST_F(VexorServer, MethodFaultsFailTheCallOrAnswerAResult) {
-  vexor::FailMethod("getVersion", com::E_FAIL);
+TEST_F(VexorServer, MethodSwitchesFailTheCallOrAnswerAResult) {
+  ASSERT_TRUE(SwitchFaults("vexor.getVersion"));
   int version = 7;
-  EXPECT_EQ(vexor->getVersion(&version), com::E_FAIL);
+  EXPECT_EQ(vexor->getVersion(&version), com::E_FAIL) << "no value: the usual failure";
   EXPECT_EQ(version, 7);
+  EXPECT_EQ(vexor->getVersion(&version), com::S_OK) << "once";
 
-  vexor::FailMethodWithResult("getPartAtt", 3, "switched off", "partial");
+  ASSERT_TRUE(SwitchFaults("vexor.getPartAtt=3:switched off"));
   com::BSTR value = nullptr;
   ASSERT_EQ(vexor->getPartAtt(Text(u"1A3"), Text(u"/Part/Type/ID"), &value, &result), com::S_OK);
   EXPECT_EQ(result, 3);
-  EXPECT_EQ(Take(value), u"partial");
+  EXPECT_EQ(Take(value), u"");
   com::BSTR error = nullptr;
   ASSERT_EQ(vexor->getLastError(&error), com::S_OK);
   EXPECT_EQ(Take(error), u"switched off");
 
-  std::string problem;
-  ASSERT_TRUE(vexor::ApplyFaultSpec("fail:calculate=0x80004005,result:erasePart=5:locked,version=20091199,no-project",
-                                    &problem))
-      << problem;
-  EXPECT_EQ(vexor->calculate(Text(u"<C/>"), &result), com::E_FAIL);
-  ASSERT_EQ(vexor->erasePart(Text(u"<ErasePart><PartList>1A3</PartList></ErasePart>"), &result), com::S_OK);
+  ASSERT_TRUE(SwitchFaults("vexor.calculate:1+=0x80010108,vexor.erasePart:2=5:locked,vexor.getVersion:1+=20091199,"
+                           "vexor.getPartAtt[/dwg/epjfilename]=answer:0,vexor.getLastError=answer:3"));
+  EXPECT_EQ(vexor->calculate(Text(u"<C/>"), &result), static_cast<com::HRESULT>(0x80010108));
+  EXPECT_EQ(vexor->calculate(Text(u"<C/>"), &result), static_cast<com::HRESULT>(0x80010108)) << "from then on";
+  const Text erase(u"<ErasePart><PartList>1A3</PartList></ErasePart>");
+  const Text keep(u"<ErasePart><PartList>1A5</PartList></ErasePart>");
+  ASSERT_EQ(vexor->erasePart(keep, &result), com::S_OK);
+  EXPECT_EQ(result, 0) << "the first call runs";
+  ASSERT_EQ(vexor->erasePart(erase, &result), com::S_OK);
   EXPECT_EQ(result, 5);
   EXPECT_NE(vexor::CurrentModel().FindPart("1A3"), nullptr);
-  vexor::ClearFaults();
-  vexor::FailMethod("getVersion", com::S_OK);  // not a failure: ignored
-  ASSERT_TRUE(vexor::ApplyFaultSpec("version=20091199,no-project", &problem));
-  EXPECT_EQ(vexor->getVersion(&version), com::S_OK);
-  EXPECT_EQ(version, 20091199);
-  ASSERT_EQ(vexor->getPartAtt(Text(u""), Text(u"/dwg/EPJFILENAME"), &value, &result), com::S_OK);
-  EXPECT_EQ(Take(value), u"");
-
-  for (const char* bad : {"version=x", "fail:calculate=1", "result:erasePart=0", "explode"}) {
-    EXPECT_FALSE(vexor::ApplyFaultSpec(bad, &problem)) << bad;
-    EXPECT_NE(problem.find(bad), std::string::npos);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(vexor->getVersion(&version), com::S_OK);
+    EXPECT_EQ(version, 20091199);
   }
+  ASSERT_EQ(vexor->getPartAtt(Text(u""), Text(u"/dwg/EPJFILENAME"), &value, &result), com::S_OK)
+      << "paths match without regard to case";
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(Take(value), u"");
+  ASSERT_EQ(vexor->getLastError(&error), com::S_OK);
+  EXPECT_EQ(Take(error), u"999");
+  ASSERT_EQ(vexor->getPartAtt(Text(u""), Text(u"/dwg/epjfilename"), &value, &result), com::S_OK);
+  EXPECT_EQ(Take(value), u"C:\\Projects\\Office\\office.epj") << "once";
 }
 
-TEST_F(VexorServer, InterfaceFaultsRefuseTheInterface) {
-  vexor::Faults faults;
-  faults.noCalculation = true;
-  vexor::SetFaults(faults);
+TEST_F(VexorServer, AttributeSwitchesCountOnlyTheReadsOfTheirPath) {
+  ASSERT_TRUE(SwitchFaults("vexor.getPartAtt[/part/diameter]:2=long:5000,vexor.setPartAtt[/part/diameter]=answer:1"));
+  com::BSTR value = nullptr;
+  for (const char16_t* path : {u"/Part/Diameter", u"/Part/Type/ID", u"/Part/Type/ID"}) {
+    ASSERT_EQ(vexor->getPartAtt(Text(u"1A3"), Text(path), &value, &result), com::S_OK);
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(Take(value).empty());
+  }
+  ASSERT_EQ(vexor->getPartAtt(Text(u"1A3"), Text(u"/Part/DIAMETER"), &value, &result), com::S_OK);
+  EXPECT_EQ(result, -1) << "the second read of that path, in any case";
+  EXPECT_TRUE(Take(value) == std::u16string(5000, u'x'));
+  ASSERT_EQ(vexor->setPartAtt(Text(u"1A3"), Text(u"/Part/Diameter"), Text(u"315"), &result), com::S_OK);
+  EXPECT_EQ(result, 0);
+  std::string diameter, why;
+  EXPECT_EQ(vexor::ReadAttribute(vexor::CurrentModel(), "1A3", "/Part/Diameter", &diameter, &why), 0) << why;
+  EXPECT_EQ(diameter, "250") << "answered without writing";
+}
+
+TEST_F(VexorServer, ABadListIsRefusedWithTheItemAndSetsNothing) {
+  struct Case {
+    const char* list;
+    const char* named;  // what the message names
+  } cases[] = {
+      {"vexor.getVersion=x", "vexor.getVersion=x"},
+      {"vexor.calculate=1x", "vexor.calculate=1x"},
+      {"vexor.calculate=0x00000001", "an HRESULT is a failure code"},
+      {"vexor.erasePart=0:fine", "vexor.erasePart=0:fine"},
+      {"vexor.getPartAtt=answer:-1", "vexor.getPartAtt=answer:-1"},
+      {"vexor.getPartAtt=long:0", "vexor.getPartAtt=long:0"},
+      {"vexor.getPartAtt=answer:67108865", "vexor.getPartAtt=answer:67108865"},
+      {"vexor.getVersion=long:5", "vexor.getVersion=long:5"},
+      {"vexor.getPartAtt[/Part/Diameter]", "in lower case"},
+      {"vexor.manageProductData[Add]", "takes no qualifier"},
+      {"vexor.QueryInterface", "names the interface"},
+      {"vexor.QueryInterface[IUnknown]", "names the interface"},
+      {"vexor.RegisterProgID[VexoComSrv.Other]", "names the ProgID"},
+      {"vexor.Register=0x80004005", "takes no value"},
+      {"vexor.explode", "no fault switch vexor.explode"},
+      {"getVersion", "\"getVersion\" is not a fault switch"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list);
+    const std::string list = std::string("vexor.calculate:1+,") + c.list;
+    const ::testing::AssertionResult read = SwitchFaults(list);
+    ASSERT_FALSE(read);
+    const std::string message = read.message();
+    EXPECT_EQ(message.rfind("BRONDEL_FAULTS: ", 0), 0u) << message;
+    EXPECT_NE(message.find(c.named), std::string::npos) << message;
+    EXPECT_EQ(vexor->calculate(Text(u"<C/>"), &result), com::S_OK) << "no switch set";
+  }
+  EXPECT_TRUE(SwitchFaults("win.CreateProcessA=x,usage.Run")) << "other groups' items are theirs to read";
+}
+
+TEST_F(VexorServer, InterfaceSwitchesRefuseTheInterface) {
+  ASSERT_TRUE(SwitchFaults("vexor.QueryInterface[IVexorCalculation]"));
   com::IUnknown* app = Running(u"VexoComSrv.Vexor");
   ASSERT_NE(app, nullptr);
   EXPECT_EQ(Query<IVexorCalculation>(app, vexor_com::IID_IVexorCalculation), nullptr);
   auto* v201011 = Query<IVexor201011>(app, vexor_com::IID_IVexor201011);
   ASSERT_NE(v201011, nullptr);
   v201011->Release();
+  auto* again = Query<IVexorCalculation>(app, vexor_com::IID_IVexorCalculation);
+  EXPECT_NE(again, nullptr) << "once";
+  if (again) again->Release();
   app->Release();
+}
 
-  faults = {};
-  faults.vexorNotRunning = true;
-  vexor::SetFaults(faults);
+TEST_F(VexorServer, RegistrationSwitchesActWhenTheApplicationRegisters) {
+  // Read while running: the application registers anew at once.
+  ASSERT_TRUE(SwitchFaults("vexor.RegisterActiveObject[VexoComSrv.Vexor]"));
   EXPECT_EQ(Running(u"VexoComSrv.Vexor"), nullptr);
-  faults = {};
-  faults.notRunning = true;
-  vexor::SetFaults(faults);
+  com::IUnknown* drawing = Running(u"VexoComSrv.Drawing");
+  EXPECT_NE(drawing, nullptr);
+  if (drawing) drawing->Release();
+
+  ASSERT_TRUE(SwitchFaults("vexor.Register"));
   EXPECT_EQ(Running(u"VexoComSrv.Drawing"), nullptr);
   EXPECT_EQ(Running(u"VexoComSrv.Vexor"), nullptr);
-  faults = {};
-  faults.drawingNotInstalled = true;
-  vexor::SetFaults(faults);
+
+  ASSERT_TRUE(SwitchFaults("vexor.RegisterProgID[VexoComSrv.Drawing]"));
   com::CLSID clsid;
   EXPECT_EQ(com::CLSIDFromProgID(u"VexoComSrv.Drawing", &clsid), com::CO_E_CLASSSTRING);
+  EXPECT_EQ(com::CLSIDFromProgID(u"VexoComSrv.Vexor", &clsid), com::S_OK);
+
+  // Set before a start, a switch acts at the start.
+  vexor::Stop();
+  ASSERT_TRUE(SwitchFaults("vexor.RegisterProgID[VexoComSrv.Vexor]"));
+  vexor::Start(vexor::LoadModelFile(kOffice));
+  EXPECT_EQ(com::CLSIDFromProgID(u"VexoComSrv.Vexor", &clsid), com::CO_E_CLASSSTRING);
+  vexor::Start(vexor::LoadModelFile(kOffice));
+  EXPECT_EQ(com::CLSIDFromProgID(u"VexoComSrv.Vexor", &clsid), com::S_OK) << "the next start registers";
 }
 
 TEST_F(VexorServer, AStoppedApplicationIsDisconnected) {

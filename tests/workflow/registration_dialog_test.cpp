@@ -7,6 +7,7 @@
 
 #include "platform/acad/host.h"
 #include "platform/win.h"
+#include "platform/fault_switchboard.h"
 #include "platform/win/dialog_input.h"
 #include "plugin_resources.h"
 #include "product_fixture.h"
@@ -79,10 +80,10 @@ TEST_F(RegistrationTest, ProposedCodesAndCodesInUse) {
 }
 
 TEST_F(RegistrationTest, AHostThatCannotAnswerCountsAsFree) {
-  vexor::FailMethodWithResult("getPartAtt", 3, "no attribute");
+  ASSERT_TRUE(faults::Set("vexor.getPartAtt:1+=3:no attribute"));
   EXPECT_EQ("BRON1", conn->GetFirstFreeUserCode("dSilencerType", ""));
   EXPECT_FALSE(conn->IsUserCodeInUse("dSilencerType", "BRON1"));
-  vexor::ClearFaults();
+  faults::ClearAll();
   // The host counts the parts but one has no code: the check reports it and counts the code as free, and the
   // dialog opens with an empty field.
   SetProjectUserCodes({"BRON1", ""});
@@ -272,11 +273,11 @@ TEST_F(RegistrationTest, TheProjectsSilencersAreListed) {
   EXPECT_EQ("SIL-315-1200", parts[1].GetAttribute("ProductKey"));
   EXPECT_EQ("BSA 315/1200", parts[1].GetAttribute("ProductCode"));
   // A failing listing still leaves its (empty) list in the document.
-  vexor::FailMethodWithResult("getPartAtt", 3, "refused");
+  ASSERT_TRUE(faults::Set("vexor.getPartAtt:1+=3:refused"));
   const int failed = conn->CollectSilencerDevices(root, "BronSIL");
   EXPECT_LT(failed, 0);
   EXPECT_EQ(2u, root.ChildElements("SilencerDevices").size());
-  vexor::ClearFaults();
+  faults::ClearAll();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "cadhost/input_source.h"
+#include "platform/fault_switchboard.h"
 #include "vexor/control.h"
 #include "vexor/model.h"
 #include "workflow_fixture.h"
@@ -133,13 +134,13 @@ TEST_F(SelectDuctTest, FailuresEndTheSelection) {
   {
     VxConn conn;
     ASSERT_EQ(conn.Initialize(), 0);
-    vexor::FailMethod("getPartAtt", com::E_FAIL);
+    ASSERT_TRUE(faults::Set("vexor.getPartAtt:1+"));
     cadhost::QueueInput("1B0");
     cadhost::QueueInput("^C");
     EXPECT_EQ(SelectDuct(conn), -1);
     EXPECT_EQ(Count(output->text(), kPrompt), 2u);
   }
-  vexor::ClearFaults();
+  faults::ClearAll();
 
   output->clear();
   VxConn conn;

@@ -12,6 +12,7 @@
 
 #include "com_error.h"
 #include "platform/com/registration.h"
+#include "platform/fault_switchboard.h"
 #include "platform/usage_com.h"
 #include "platform/win/faults.h"
 #include "platform/win/library.h"
@@ -161,20 +162,17 @@ TEST_F(SessionTest, HostFailuresPrintOneLineAndStopEarly) {
   usage::Register();
   struct Case {
     const char* name;
-    vexor::Faults faults;
+    const char* switches;
     const char* expected;  // the whole command-line output
   };
-  vexor::Faults notRunning;
-  notRunning.notRunning = true;
-  vexor::Faults noProject;
-  noProject.noProject = true;
   const Case cases[] = {
-      {"host not running", notRunning, kCannotStart},
-      {"no project", noProject, nullptr},
+      {"host not running", "vexor.Register", kCannotStart},
+      {"no project", "vexor.getPartAtt[/dwg/epjfilename]:1+=answer:0", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    vexor::SetFaults(c.faults);
+    ASSERT_TRUE(faults::Set(c.switches));
+    vexor::Start(vexor::CurrentModel());  // the registrations' switches act at a start
     output->clear();
     boxes.clear();
     usage::ClearCalls();
@@ -197,7 +195,7 @@ TEST_F(SessionTest, HostFailuresPrintOneLineAndStopEarly) {
     }
     EXPECT_TRUE(usage::Calls().empty());
     EXPECT_TRUE(FolderEntries(TempFolder()).empty());
-    vexor::ClearFaults();
+    faults::ClearAll();
   }
 }
 

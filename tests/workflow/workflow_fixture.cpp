@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "cadhost/drawing.h"
+#include "platform/fault_switchboard.h"
 #include "platform/win/faults.h"
 #include "platform/win/library.h"
 #include "usage/control.h"
@@ -63,7 +64,7 @@ std::string WorkflowTest::PluginFolder() { return Plugin().folder; }
 void WorkflowTest::SetUp() {
   std::string error;
   ASSERT_TRUE(cadhost::OpenDrawing(std::string(BRONDEL_SOURCE_DIR) + "/samples/office_drawing.xml", error)) << error;
-  vexor::ClearFaults();
+  faults::ClearAll();
   vexor::Start(vexor::ParseModel(cadhost::DrawingSection("VexorModel")));
   usage::Unregister();
   usage::ClearCalls();
@@ -103,7 +104,7 @@ void WorkflowTest::TearDown() {
   usage::ClearFaults();
   EXPECT_EQ(usage::LiveObjects(), 0) << "the session released the usage reporter";
   vexor::Stop();
-  vexor::ClearFaults();
+  faults::ClearAll();
   EXPECT_EQ(vexor::ClientReferences(), 0) << "the session released the host";
   EXPECT_EQ(cadhost::OpenObjectCount(), 0);
 }

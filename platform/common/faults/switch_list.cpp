@@ -19,12 +19,24 @@ bool IsName(std::string_view text) {
   return true;
 }
 
+// The ']' that closes the '[' at `open`; brackets nest (a Vexor path's own "[0]"). npos when it is missing.
+std::size_t ClosingBracket(std::string_view text, std::size_t open) {
+  int depth = 0;
+  for (std::size_t i = open; i < text.size(); ++i) {
+    if (text[i] == '[') ++depth;
+    if (text[i] == ']' && --depth == 0) return i;
+  }
+  return std::string_view::npos;
+}
+
 // One item: group.Call[qualifier]:n+=value. False when it does not read so.
 bool ParseItem(std::string_view text, Switch* item) {
-  // A qualifier may hold '=' and ':'; the value starts at the first '=' after it.
+  // A qualifier may hold '=', ':' and brackets; the value starts at the first '=' after it.
   const std::size_t first = text.find_first_of("[:=");
   const bool qualified = first != std::string_view::npos && text[first] == '[';
-  const std::size_t equals = text.find('=', qualified ? text.find(']', first) : 0);
+  const std::size_t qualifierEnd = qualified ? ClosingBracket(text, first) : 0;
+  if (qualifierEnd == std::string_view::npos) return false;
+  const std::size_t equals = text.find('=', qualifierEnd);
   std::string_view head = text.substr(0, equals);
   if (equals != std::string_view::npos) item->value = std::string(text.substr(equals + 1));
 
@@ -32,7 +44,7 @@ bool ParseItem(std::string_view text, Switch* item) {
   std::string_view rest;
   std::string_view name = head;
   if (open != std::string_view::npos) {
-    const std::size_t close = head.find(']', open);
+    const std::size_t close = ClosingBracket(head, open);
     if (close == std::string_view::npos || close == open + 1) return false;
     item->qualifier = std::string(head.substr(open + 1, close - open - 1));
     name = head.substr(0, open);
@@ -75,10 +87,17 @@ bool ParseList(std::string_view text, std::vector<Switch>* switches, std::string
   if (!text.empty()) {
     std::size_t start = 0;
     while (true) {
-      // Items end at a comma outside a qualifier's brackets.
+      // Items end at a comma outside a qualifier's brackets (until a '=' starts the value).
       std::size_t end = start;
-      for (bool inBrackets = false; end < text.size() && (inBrackets || text[end] != ','); ++end)
-        if (text[end] == '[' || text[end] == ']') inBrackets = text[end] == '[';
+      for (int depth = 0; end < text.size() && (depth > 0 || text[end] != ','); ++end) {
+        if (text[end] == '[') ++depth;
+        if (text[end] == ']' && depth > 0) --depth;
+        if (text[end] == '=' && depth == 0) {
+          end = text.find(',', end);
+          if (end == std::string_view::npos) end = text.size();
+          break;
+        }
+      }
       const std::string_view itemText = text.substr(start, end - start);
       Switch item;
       if (!ParseItem(itemText, &item)) {

@@ -4,7 +4,7 @@
 // Environment:
 //   VEXOR_MODEL=FILE       the model to start with (without it, and unless the application already runs,
 //                          an empty model: Vexor loaded, no project open)
-//   VEXOR_FAULTS=LIST      fault switches, as vexor::ApplyFaultSpec reads them
+//   BRONDEL_FAULTS=LIST    fault switches; the group "vexor" is the application's (docs/vexor.md)
 //   VEXOR_SAVE_MODEL=FILE  where the model is saved when the module unloads
 // Command VEXOSAVEMODEL saves the model to a file named at its prompt.
 #include <cstdlib>
@@ -64,12 +64,10 @@ acad::AcEdCommandStack* CommandStack() {
 
 bool StartApplication() {
   try {
-    if (const char* faults = std::getenv("VEXOR_FAULTS")) {
-      std::string error;
-      if (!vexor::ApplyFaultSpec(faults, &error)) {
-        Say("VEXOR_FAULTS: " + error);
-        return false;
-      }
+    // Without the variable, switches a test set in-process stay.
+    if (std::string error; std::getenv("BRONDEL_FAULTS") && !vexor::ReadFaultSwitches(&error)) {
+      Say(error);
+      return false;
     }
     if (!vexor::IsRunning()) {
       const char* modelFile = std::getenv("VEXOR_MODEL");

@@ -27,6 +27,8 @@ TEST(FaultList, ReadsEveryPartOfAnItemAndWritesItBack) {
       {"vexor.getPartAtt[/a:b=c]:3+=0x80004005", {"vexor", "getPartAtt", "/a:b=c", 3, true, "0x80004005"},
        "vexor.getPartAtt[/a:b=c]:3+=0x80004005"},
       {"win.Call=a[b]=c", {"win", "Call", "", 1, false, "a[b]=c"}, "win.Call=a[b]=c"},
+      {"vexor.getPartAtt[count(/p/q[d]/part)]:2=answer:1", {"vexor", "getPartAtt", "count(/p/q[d]/part)", 2, false,
+       "answer:1"}, "vexor.getPartAtt[count(/p/q[d]/part)]:2=answer:1"},
       {"usage.StartSession=0x80004005", {"usage", "StartSession", "", 1, false, "0x80004005"},
        "usage.StartSession=0x80004005"},
       {"vexor.manageProductData=-3:The file is locked.", {"vexor", "manageProductData", "", 1, false,
@@ -56,6 +58,11 @@ TEST(FaultList, ReadsSeveralItemsAndTheEmptyList) {
   EXPECT_EQ(read[2].qualifier, "/a,b") << "a comma inside brackets does not end the item";
   EXPECT_EQ(read[1].call, "qbsaverec");
   EXPECT_EQ(read[3].group, "usage");
+  ASSERT_TRUE(faults::ParseList("vexor.get[/q[a,b]/c]=x[y,win.Run", &read, &error)) << error;
+  ASSERT_EQ(read.size(), 2u) << "brackets nest in a qualifier; a value ends at the comma";
+  EXPECT_EQ(read[0].qualifier, "/q[a,b]/c");
+  EXPECT_EQ(read[0].value, "x[y");
+  EXPECT_EQ(read[1].call, "Run");
   ASSERT_TRUE(faults::ParseList("", &read, &error));
   EXPECT_TRUE(read.empty());
 }
@@ -63,7 +70,8 @@ TEST(FaultList, ReadsSeveralItemsAndTheEmptyList) {
 TEST(FaultList, RefusesWhatDoesNotReadAsAnItemAndSetsNothing) {
   for (const char* text : {"CreateProcessA", "win.", ".Call", "win.Call:0", "win.Call:x", "win.Call:2x",
                            "win.Call:1000001", "win.Call:", "win.Call+", "win.Call[]", "win.Call[/a",
-                           "win.Call[/a]x", "win.Call,", ",win.Call", "win.Call[/a,b", "win.Ca ll", "w-n.Call", "win.Call:99999999"}) {
+                           "win.Call[/a]x", "win.Call,", ",win.Call", "win.Call[/a,b", "win.Ca ll", "w-n.Call", "win.Call:99999999",
+                           "win.Call[/a[0]"}) {
     SCOPED_TRACE(text);
     std::vector<Switch> read{Switch{}};
     std::string error;

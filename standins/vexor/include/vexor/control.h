@@ -1,4 +1,4 @@
-// Running the Vexor stand-in and switching its faults. One application per process, used from the thread
+// Running the Vexor stand-in and reading its fault switches. One application per process, used from the thread
 // that runs the CAD host's commands (no locking).
 //
 // While running, the application is registered as "VexoComSrv.Drawing" and "VexoComSrv.Vexor" (ProgIDs
@@ -35,42 +35,19 @@ struct ModelHooks {
 };
 void SetModelHooks(ModelHooks hooks);
 
-// Failures of the binding and of the host's state. Applied at once when running, and at every Start.
-struct Faults {
-  bool notRunning = false;           // nothing registered: the server cannot be reached
-  bool drawingNotInstalled = false;  // no ProgID "VexoComSrv.Drawing"
-  bool drawingNotRunning = false;    // ProgID, but no running drawing object
-  bool noDrawingInterface = false;   // the drawing object refuses IDrawing
-  bool vexorNotInstalled = false;
-  bool vexorNotRunning = false;
-  bool noVexor200805 = false;
-  bool noVexor201011 = false;
-  bool noCalculation = false;  // IVexorCalculation absent (older host)
-  int version = -1;            // getVersion answers this instead of the model's version when >= 0
-  bool noProject = false;      // /dwg/epjfilename reads as "" (no project open)
-};
-void SetFaults(const Faults& faults);
-const Faults& CurrentFaults();
-
-// The server method named (as in the interface: "getPartAtt", "manageProductData", ...) fails: with a
-// negative HRESULT, or with a nonzero result, an error text for getLastError and an out-text (getPartAtt's
-// value, createPart's new id, an answer). Later settings of the same method replace earlier ones.
-void FailMethod(const std::string& method, com::HRESULT hr);
-void FailMethodWithResult(const std::string& method, int result, const std::string& errorText,
-                          const std::string& outText = {});
-// The answer text of selectPart or manageCalculationDatabase (default "").
+// The answer text of selectPart or manageCalculationDatabase (default "", and again at every Start).
 void SetAnswer(const std::string& method, const std::string& answer);
-// Clears Faults, method failures and answers.
-void ClearFaults();
 
-// Applies a fault list as the environment variable VEXOR_FAULTS gives it: comma-separated items
-//   not-running | drawing-not-installed | drawing-not-running | no-drawing-interface | vexor-not-installed |
-//   no-vexor200805 | no-vexor201011 | no-calculation | no-project | version=N |
-//   fail:METHOD=HRESULT (hexadecimal 0x8... or decimal) | result:METHOD=N:error text |
-//   long:METHOD=BYTES (result -1, error text and out-text BYTES long) | answer:METHOD=BYTES (result 0, an
-//   out-text of BYTES digits 9); METHOD@N fails only the Nth call
-// False with *error naming the bad item (nothing applied).
-bool ApplyFaultSpec(const std::string& spec, std::string* error);
+// Fault switches are the group "vexor" of the fault switchboard (platform/fault_switchboard.h; docs/vexor.md
+// lists its calls): in-process tests set them with faults::Set and faults::ClearAll. The registrations'
+// switches (Register, RegisterProgID, RegisterActiveObject) act when the application registers: at Start.
+// On Windows the library is a module of its own with its own switches: faults::Set in another module does not
+// reach them, the library takes them from BRONDEL_FAULTS (when the group is made and here).
+//
+// Reads the group's switches from BRONDEL_FAULTS again and, when running, registers anew. False with *error
+// naming the bad item (no switch of the group set then), for a list that does not read or a switch the
+// group cannot take (an unknown call, a qualifier or a value the call does not take).
+bool ReadFaultSwitches(std::string* error);
 
 // Every server method call since the last ClearCalls, in order; texts as UTF-8, cut at the first zero
 // character, and each BSTR argument's full length (SysStringLen) beside it.
