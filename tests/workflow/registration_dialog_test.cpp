@@ -8,7 +8,7 @@
 #include "platform/acad/host.h"
 #include "platform/win.h"
 #include "platform/win/dialog_input.h"
-#include "plugin_resources.h"
+#include "workflow/plugin_resources.h"
 #include "product_fixture.h"
 #include "vexor/control.h"
 
