@@ -251,7 +251,8 @@ int TypedSession::Finish() {
   in_ = -1;
   if (pid_ <= 0) return -1;
   int status = 0;
-  const bool ended = WaitFor([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; });
+  bool ended = false;
+  WaitFor([&] { return ended = ended || ::waitpid(pid_, &status, WNOHANG) == pid_; });
   if (!ended) {
     // Past the bound: ended by force, which the exit code says.
     ::kill(-pid_, SIGKILL);
