@@ -31,15 +31,18 @@ function(brondel_test)
   endif()
 endfunction()
 
-# brondel_wine_test(NAME <name> SOURCES ... [LIBS ...] [DEFINITIONS ...] [TIMEOUT s])
-# A test of the Linux build that runs the Windows build's programs under Wine (the Windows build named by
-# BRONDEL_WINDOWS_BUILD_DIR, as COMMAND_HOST_WINDOWS_BUILD), on an X display of its own (a free one). Label
-# "wine"; the tests share the Windows build's Wine prefix (its temporary folder, its registered classes), so
-# they run one at a time.
-function(brondel_wine_test)
-  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;DEFINITIONS" ${ARGN})
+# brondel_gui_test(NAME <name> SOURCES ... [LIBS ...] [DEFINITIONS ...] [LABELS ...] [TIMEOUT s]
+#                  [RESOURCE_LOCK <name>])
+# A GoogleTest program that makes windows, run on an X display of its own: `xvfb-run -a` takes a free display
+# number (and the next one when another test took it first), so GUI tests run side by side and beside a
+# person's own display. Label "gui" unless LABELS names others; with the shared helpers of tests/common.
+function(brondel_gui_test)
+  cmake_parse_arguments(T "" "NAME;TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS;DEFINITIONS;LABELS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 900)
+  endif()
+  if(NOT T_LABELS)
+    set(T_LABELS gui)
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} brondel_test_common GTest::gtest GTest::gtest_main
@@ -48,11 +51,27 @@ function(brondel_wine_test)
     BRONDEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     BRONDEL_BINARY_DIR="${CMAKE_BINARY_DIR}"
     BRONDEL_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
-    COMMAND_HOST_WINDOWS_BUILD="${BRONDEL_WINDOWS_BUILD_DIR}"
     ${T_DEFINITIONS})
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_test(NAME ${T_NAME} COMMAND ${BRONDEL_XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${T_NAME}>)
-  set_tests_properties(${T_NAME} PROPERTIES LABELS wine TIMEOUT ${T_TIMEOUT} RESOURCE_LOCK wine_prefix)
+  set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT})
+  if(T_RESOURCE_LOCK)
+    set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK ${T_RESOURCE_LOCK})
+  endif()
+endfunction()
+
+# brondel_wine_test(NAME <name> SOURCES ... [LIBS ...] [DEFINITIONS ...] [TIMEOUT s])
+# A GUI test of the Linux build that runs the Windows build's programs under Wine (the Windows build named by
+# BRONDEL_WINDOWS_BUILD_DIR, as COMMAND_HOST_WINDOWS_BUILD). Label "wine"; the tests share the Windows build's
+# Wine prefix (its temporary folder, its registered classes), so they run one at a time.
+function(brondel_wine_test)
+  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;DEFINITIONS" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 900)
+  endif()
+  brondel_gui_test(NAME ${T_NAME} SOURCES ${T_SOURCES} LIBS ${T_LIBS} LABELS wine TIMEOUT ${T_TIMEOUT}
+    RESOURCE_LOCK wine_prefix
+    DEFINITIONS COMMAND_HOST_WINDOWS_BUILD="${BRONDEL_WINDOWS_BUILD_DIR}" ${T_DEFINITIONS})
 endfunction()
 
 # brondel_version(<target> <a.b.c.d>)

@@ -27,7 +27,7 @@
 #include "platform/win/message_box.h"
 #include "vexor/control.h"
 #include "vexor/model.h"
-#include "vx_conn.h"
+#include "workflow/vx_conn.h"
 
 // The plug-in module's file name: no such module is loaded, so each session works in a temporary folder.
 const char* PluginModuleFileName() { return kPluginFileName; }

@@ -1,4 +1,4 @@
-#include "com_error.h"
+#include "workflow/com_error.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "configurator_address.h"
+#include "workflow/configurator_address.h"
 
 #include <cctype>
 #include <vector>

@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "host_command_text.h"
+#include "workflow/host_command_text.h"
 #include "platform/acad/host.h"
 #include "platform/win/files.h"
 #include "platform/win/message_box.h"
 #include "platform/win/temp_files.h"
 #include "support/caught_exception.h"
 #include "support/diagnostics.h"
-#include "vx_conn.h"
+#include "workflow/vx_conn.h"
 #include "watched_download.h"
 #include "web/web_access.h"
 

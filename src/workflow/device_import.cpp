@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "export_values.h"
+#include "workflow/export_values.h"
 #include "platform/qbase640.h"
 #include "platform/win.h"
 #include "product_names.h"
 #include "support/caught_exception.h"
 #include "support/diagnostics.h"
 #include "support/utilities.h"
-#include "vx_conn.h"
+#include "workflow/vx_conn.h"
 #include "watched_download.h"
 #include "web/web_access.h"
 

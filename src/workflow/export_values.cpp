@@ -1,4 +1,4 @@
-#include "export_values.h"
+#include "workflow/export_values.h"
 
 #include <cctype>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "host_command_text.h"
+#include "workflow/host_command_text.h"
 
 #include <cstdio>
 

@@ -1,5 +1,5 @@
 // The module's resource table, made from the one list of its dialogs and icons (plugin_resource_list.h).
-#include "plugin_resources.h"
+#include "workflow/plugin_resources.h"
 
 namespace plugin_resources {
 namespace {

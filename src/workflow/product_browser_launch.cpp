@@ -8,12 +8,12 @@
 #include "drawing/wait_cursor.h"
 #include "platform/acad/host.h"
 #include "platform/win.h"
-#include "plugin_resources.h"
+#include "workflow/plugin_resources.h"
 #include "modules/plugin_names.h"
 #include "support/caught_exception.h"
 #include "support/diagnostics.h"
 #include "support/utilities.h"
-#include "vx_conn.h"
+#include "workflow/vx_conn.h"
 
 namespace {
 

@@ -3,16 +3,16 @@
 
 #include "drawing/wait_cursor.h"
 #include "drawing/xml_elements.h"
-#include "host_command_text.h"
+#include "workflow/host_command_text.h"
 #include "platform/acad/host.h"
 #include "platform/win.h"
 #include "command_texts.h"
-#include "plugin_resources.h"
+#include "workflow/plugin_resources.h"
 #include "product_names.h"
 #include "support/caught_exception.h"
 #include "support/diagnostics.h"
 #include "support/utilities.h"
-#include "vx_conn.h"
+#include "workflow/vx_conn.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "pick_entity.h"
 #include "support/caught_exception.h"
-#include "vx_conn.h"
+#include "workflow/vx_conn.h"
 
 namespace {
 

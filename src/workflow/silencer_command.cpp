@@ -2,9 +2,9 @@
 #include <string>
 
 #include "command_texts.h"
-#include "plugin_resources.h"
+#include "workflow/plugin_resources.h"
 #include "product_names.h"
-#include "configurator_address.h"
+#include "workflow/configurator_address.h"
 #include "document_transaction.h"
 #include "platform/acad/host.h"
 #include "platform/win/message_box.h"
@@ -12,7 +12,7 @@
 #include "support/caught_exception.h"
 #include "support/diagnostics.h"
 #include "support/utilities.h"
-#include "vx_conn.h"
+#include "workflow/vx_conn.h"
 
 namespace {
 

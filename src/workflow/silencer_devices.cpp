@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "product_names.h"
-#include "vx_conn.h"
+#include "workflow/vx_conn.h"
 
 int VxConn::CollectSilencerDevices(xml::Element rootElement, const char* commandWord) {
   if (rootElement.IsNull()) return -1;

@@ -3,13 +3,13 @@
 
 #include "drawing/host_variables.h"
 #include "drawing/text_conversions.h"
-#include "host_command_text.h"
+#include "workflow/host_command_text.h"
 #include "platform/acad/docman.h"
 #include "platform/usage_com.h"
 #include "product_names.h"
 #include "support/caught_exception.h"
 #include "support/diagnostics.h"
-#include "vx_conn.h"
+#include "workflow/vx_conn.h"
 
 namespace {
 

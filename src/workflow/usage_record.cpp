@@ -9,8 +9,8 @@
 #include "platform/usage_com.h"
 #include "support/caught_exception.h"
 #include "support/utilities.h"
-#include "usage_record.h"
-#include "vx_conn.h"
+#include "workflow/usage_record.h"
+#include "workflow/vx_conn.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "product_names.h"
 #include "support/caught_exception.h"
-#include "vx_conn.h"
+#include "workflow/vx_conn.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "vx_conn.h"
+#include "workflow/vx_conn.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "com_error.h"
+#include "workflow/com_error.h"
 #include "modules/module_table.h"
 #include "modules/plugin_names.h"
 #include "platform/qbase640.h"

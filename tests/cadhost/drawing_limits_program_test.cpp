@@ -15,7 +15,7 @@ using test_common::TempFolder;
 
 const std::string kFixture = std::string(BRONDEL_FIXTURES_DIR) + "/drawing/two_entities.xml";
 
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using test_common::Has;
 
 const struct {
   const char* name;

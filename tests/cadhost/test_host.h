@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "test_common/cadhost_session.h"
-#include "test_common/command_host.h"
+#include "test_common/command_run.h"
 
 namespace cadhost_test {
 

@@ -15,8 +15,7 @@
 #include <string>
 #include <thread>
 
-#include "test_common/cadhost_session.h"
-#include "test_common/command_host.h"
+#include "test_common/command_run.h"
 #include "test_common/configurator_process.h"
 #include "test_common/http_client.h"
 #include "test_common/paths.h"
@@ -27,13 +26,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-std::size_t Count(const std::string& text, const std::string& part) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-  return count;
-}
+using test_common::Count;
+using test_common::Has;
 
 // The command line of the process the plug-in started as the product browser ("run /BronSIL <address>
 // <title>"), once there is one; its arguments joined by blanks.
@@ -59,13 +53,9 @@ TEST(ProductBrowserUnderWine, ChosenOnTheConfiguratorThenExportedByItsOwnButton)
   ASSERT_EQ("", host.error());
   test_common::ConfiguratorProcess server;
   ASSERT_GT(server.port(), 0) << server.error();
-  test_common::TempFolder root;
-  const std::string deploy = root.path() + "/deploy";
-  const std::string saved = root.path() + "/after.xml";
-  test_common::MakeFolders(deploy);
-  for (const char* file : {"Brondel_R23_x64.arx", "Qbase640.dll", "Vivev640.dll", "ProductBrowser_x64.exe",
-                           "Please_wait.html"})
-    test_common::CopyFile(host.DeployDir() + "/" + file, deploy + "/" + file);
+  // The deployment with the real product browser.
+  const test_common::CommandDeployment d(host);
+  d.Browser(host.DeployDir() + "/ProductBrowser_x64.exe");
 
   // The designer: the session from the browser's command line, the choice, Enter on Export.
   std::string designer;
@@ -94,19 +84,15 @@ TEST(ProductBrowserUnderWine, ChosenOnTheConfiguratorThenExportedByItsOwnButton)
     if (!browser_test::PressKey(*window, "Return")) designer = "Enter did not reach the browser";
   });
   const test_common::ProgramRun run =
-      test_common::CadhostSession({"BronSIL", "1A3", "press 1", "1A3", "arx", "?", "QUIT"})
-          .Host(host)
-          .Arguments({"--drawing", host.HostPath(test_common::SamplePath("office_drawing.xml")), "--load",
-                      host.HostPath(host.VexorModule()), "--load", host.HostPath(deploy + "/Brondel_R23_x64.arx"),
-                      "--save-drawing", host.HostPath(saved)})
+      d.Session({"BronSIL", "1A3", "press 1", "1A3", "arx", "?", "QUIT"})
           .Environment("BRONDEL_CONFIGURATOR_URL", server.Base() + "/vexor")
           .TimeOut(300s)
-          .Run(root);
+          .Run(d.root);
   designing.join();
   EXPECT_EQ("", designer) << run.output;
   EXPECT_EQ(0, run.exitCode) << run.output << run.errors;
   EXPECT_TRUE(Has(run.output, "of product BSR-250-600 (user code BRON3, dSilencerType) inserted at")) << run.output;
-  const std::string drawing = test_common::ReadFile(saved);
+  const std::string drawing = test_common::ReadFile(d.drawing);
   const std::string before = test_common::ReadFile(test_common::SamplePath("office_drawing.xml"));
   EXPECT_EQ(Count(before, "EWAPART_SILENCER") + 1, Count(drawing, "EWAPART_SILENCER")) << run.output;
   EXPECT_TRUE(Has(drawing, "<Usercode>BRON3</Usercode>"));

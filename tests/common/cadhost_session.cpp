@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "test_common/command_run.h"
 #include "test_common/paths.h"
 
 namespace test_common {

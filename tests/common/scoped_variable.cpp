@@ -1,4 +1,4 @@
-#include "scoped_variable.h"
+#include "test_common/scoped_variable.h"
 
 #include <cstdlib>
 

@@ -15,7 +15,7 @@ using modules_test::Deployment;
 using modules_test::kDeploy;
 
 
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using test_common::Has;
 
 // The plug-in's first 4 KiB, and a copy cut to half its length.
 struct CutCopies {

@@ -7,28 +7,28 @@
 #include <vector>
 
 #include "test_common/cadhost_session.h"
+#include "test_common/command_run.h"
 
 namespace modules_test {
 
-inline const std::string kDeploy = BRONDEL_DEPLOY_DIR;
+inline const std::string kDeploy = test_common::BuiltHost().DeployDir();
 inline const std::string kMenuFolder = "/Brondel/Brondel Vexor plugin for AutoCAD";
 
-struct Deployment {
-  test_common::TempFolder root;
-  std::string deploy;
+inline std::vector<std::string> LoaderFiles(bool withGeometryLibrary) {
+  std::vector<std::string> files = {"Brondel_Load_R22_x64.arx", "Brondel_R22_x64.arx", "Qbase640.dll"};
+  if (withGeometryLibrary) files.push_back("Vivev640.dll");
+  return files;
+}
+
+struct Deployment : test_common::CommandDeployment {
   std::string programData = root.path() + "/ProgramData";
 
   // folderName: the deployment folder's name on the file system (UTF-8).
   explicit Deployment(bool withGeometryLibrary = true, const std::string& folderName = "Deploy")
-      : deploy(root.path() + "/" + folderName) {
-    test_common::MakeFolders(deploy);
+      : CommandDeployment(test_common::BuiltHost(), LoaderFiles(withGeometryLibrary), folderName) {
     test_common::MakeFolders(programData);
-    for (const char* file : {"Brondel_Load_R22_x64.arx", "Brondel_R22_x64.arx", "Qbase640.dll", "Vivev640.dll"}) {
-      if (!withGeometryLibrary && std::string(file) == "Vivev640.dll") continue;
-      test_common::CopyFile(kDeploy + "/" + file, deploy + "/" + file);
-    }
   }
-  void MenuBesideLoader() { test_common::CopyFile(kDeploy + "/BrondelVexo.cuix", deploy + "/BrondelVexo.cuix"); }
+  void MenuBesideLoader() { Put(kDeploy + "/BrondelVexo.cuix", "BrondelVexo.cuix"); }
   void MenuInProgramData() {
     test_common::MakeFolders(programData + kMenuFolder);
     test_common::CopyFile(kDeploy + "/BrondelVexo.cuix", programData + kMenuFolder + "/BrondelVexo.cuix");

@@ -21,7 +21,7 @@ const std::string kMenuEntries =
     "  menu Brondel: &Silencer from configurator... -> ^C^C_BronSIL\n"
     "  toolbar Brondel: Silencer -> ^C^C_BronSIL\n";
 
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using test_common::Has;
 
 TEST(MainModule, RegistersOnLoadAndRemovesOnUnload) {
   TempFolder folder;

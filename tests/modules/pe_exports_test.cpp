@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "module_surface.h"
-#include "plugin_resources.h"
+#include "workflow/plugin_resources.h"
 #include "test_common/paths.h"
 #include "test_common/pe_exports.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "test_common/cadhost_session.h"
-#include "test_common/command_host.h"
+#include "test_common/command_run.h"
 #include "test_common/paths.h"
 #include "test_common/temp_folder.h"
 
@@ -18,11 +18,10 @@ const std::string kSample = test_common::SamplePath("office_drawing.xml");
 const test_common::CommandHost& Host() { return test_common::BuiltHost(); }
 
 // A session of that host with the Vexor module and no model of its own (the drawing's is used). Under Wine the
-// stand-in's library finds Qbase640.dll in the deployment folder.
+// stand-in's library finds Qbase640.dll in the deployment folder (CommandHost's environment).
 test_common::CadhostSession VexorSession(const std::vector<std::string>& script) {
   test_common::CadhostSession session(script);
   session.Host(Host()).Load(Host().VexorModule()).Environment("VEXOR_MODEL", "");
-  if (Host().IsWine()) session.Environment("WINEPATH", Host().HostPath(Host().DeployDir()));
   return session;
 }
 

@@ -5,7 +5,7 @@
 #include "platform/com.h"
 #include "platform/fault_switchboard.h"
 #include "platform/vexor_com.h"
-#include "scoped_variable.h"
+#include "test_common/scoped_variable.h"
 #include "vexor/attribute_path.h"
 #include "vexor/control.h"
 

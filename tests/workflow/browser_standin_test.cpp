@@ -4,8 +4,6 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "test_common/child_process.h"
@@ -18,13 +16,6 @@ namespace {
 
 using test_common::ConfiguratorProcess;
 using test_common::RunProgram;
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 class BrowserStandIn : public ::testing::Test {
  protected:
@@ -58,7 +49,7 @@ TEST_F(BrowserStandIn, ChoosesThroughThePageFormAndEndsWithTheAskedCode) {
   setenv("BROWSER_STANDIN_EXIT", "1", 1);
   const std::string line = CommandLine("standin1");
   EXPECT_EQ(1, RunProgram(BROWSER_STANDIN, {line}).exitCode);
-  EXPECT_EQ("1\n" + line + "\n", ReadAll(folder_ + "/record.txt"));
+  EXPECT_EQ("1\n" + line + "\n", test_common::ReadFile(folder_ + "/record.txt"));
   EXPECT_EQ("BSR-315-1200", ExportedId("standin1"));
 }
 

@@ -1,13 +1,11 @@
 // The first steps of the silencer workflow in a real cadhost: the sample drawing, the Vexor and usage
 // stand-ins and the configurator on loopback, driven by a script.
-#include <dirent.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "test_common/cadhost_session.h"
+#include "test_common/command_run.h"
 #include "test_common/configurator_process.h"
 #include "test_common/http_client.h"
 #include "test_common/paths.h"
@@ -19,34 +17,23 @@ using test_common::TempFolder;
 using test_common::ConfiguratorProcess;
 using test_common::ConfiguratorControl;
 using test_common::HttpPost;
+using test_common::Has;
+using test_common::ReadFile;
 
 // The MD5 digest of "123", the session identifier of tick count 123.
 constexpr char kSessionId[] = "202CB962AC59075B964B07152D234B70";
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+const test_common::CommandHost& Host() { return test_common::BuiltHost(); }
 
 class WorkflowInCadhost : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_GT(server.port(), 0) << server.error(); }
 
   test_common::ProgramRun Run(const std::vector<std::string>& script, bool withUsage, const std::string& usageFaults = "") {
-    const std::string bin = BRONDEL_BINARY_DIR;
-    std::vector<std::string> arguments = {"--drawing", test_common::SamplePath("office_drawing.xml"), "--load", bin + "/lib/vexor_standin.arx"};
-    if (withUsage) {
-      arguments.push_back("--load");
-      arguments.push_back(bin + "/lib/usage_standin.arx");
-    }
-    arguments.push_back("--load");
-    arguments.push_back(bin + "/tests/workflow_probe.arx");
-    return CadhostSession(script)
-        .Arguments(arguments)
+    CadhostSession session(script);
+    session.Host(Host()).Drawing(test_common::SamplePath("office_drawing.xml")).Load(Host().VexorModule());
+    if (withUsage) session.Load(Host().UsageModule());
+    return session.Load(test_common::BinaryPath("tests/workflow_probe.arx"))
         .Environment({{"WORKFLOW_PROBE_TICKS", "123"},
                       {"WORKFLOW_PROBE_CONFIGURATOR", server.Base() + "/vexor"},
                       {"USAGE_CALL_LOG", usageLog()},
@@ -67,38 +54,35 @@ TEST_F(WorkflowInCadhost, SessionDuctAndResults) {
   const test_common::ProgramRun run = Run({"WFPROBE", "10", "1B1", "QUIT"}, true);
   EXPECT_EQ(run.exitCode, 0) << run.errors;
   const std::string& out = run.output;
-  EXPECT_TRUE(Contains(out, std::string("probe: Initialize 0, session ") + kSessionId + ", work folder " +
+  EXPECT_TRUE(Has(out, std::string("probe: Initialize 0, session ") + kSessionId + ", work folder " +
                                 folder.path() + "/Bro"))
       << out;
-  EXPECT_TRUE(Contains(out, "Brondel: Select a duct:10\n\nBrondel: Select a duct:1B1\n")) << out;
-  EXPECT_TRUE(Contains(out, "probe: SelectDuct 0\n")) << out;
-  EXPECT_TRUE(Contains(out, "<duct diameter_mm=\"315\" airflow_ls=\"150.5\" />")) << out;
-  EXPECT_TRUE(Contains(out, "probe: GetResultsFromConfigurator 0, device BSR-315-600\n")) << out;
-  EXPECT_FALSE(Contains(out, "VexoComSrvImpl")) << out;
+  EXPECT_TRUE(Has(out, "Brondel: Select a duct:10\n\nBrondel: Select a duct:1B1\n")) << out;
+  EXPECT_TRUE(Has(out, "probe: SelectDuct 0\n")) << out;
+  EXPECT_TRUE(Has(out, "<duct diameter_mm=\"315\" airflow_ls=\"150.5\" />")) << out;
+  EXPECT_TRUE(Has(out, "probe: GetResultsFromConfigurator 0, device BSR-315-600\n")) << out;
+  EXPECT_FALSE(Has(out, "VexoComSrvImpl")) << out;
   EXPECT_EQ(ReadFile(usageLog()), "StartSession(0)\nEndSession()\n");
   // The temporary work folder (in TMPDIR, the test's folder) is gone.
-  if (DIR* dir = opendir(folder.path().c_str())) {
-    while (const dirent* entry = readdir(dir)) EXPECT_NE(std::string(entry->d_name).rfind("Bro", 0), 0u) << entry->d_name;
-    closedir(dir);
-  }
+  for (const std::string& name : test_common::FolderEntries(folder.path())) EXPECT_NE(name.rfind("Bro", 0), 0u) << name;
 }
 
 TEST_F(WorkflowInCadhost, HostNotRunningSaysSoOnce) {
   const test_common::ProgramRun run =
-      CadhostSession({"WFPROBE", "QUIT"}).Load(std::string(BRONDEL_BINARY_DIR) + "/tests/workflow_probe.arx").Run(folder);
+      CadhostSession({"WFPROBE", "QUIT"}).Host(Host()).Load(test_common::BinaryPath("tests/workflow_probe.arx")).Run(folder);
   EXPECT_EQ(run.exitCode, 0) << run.errors;
   const std::string line = "Brondel Vexor plugin: Can not start application, Vexor is not loaded.";
   const std::size_t first = run.output.find(line);
   ASSERT_NE(first, std::string::npos) << run.output;
   EXPECT_EQ(run.output.find(line, first + 1), std::string::npos) << "once";
-  EXPECT_TRUE(Contains(run.output, "probe: Initialize -1")) << run.output;
+  EXPECT_TRUE(Has(run.output, "probe: Initialize -1")) << run.output;
 }
 
 TEST_F(WorkflowInCadhost, UsageReporterFailingAtTheStartEndsTheCommand) {
   const test_common::ProgramRun run = Run({"WFPROBE", "QUIT"}, true, "StartSession");
   EXPECT_EQ(run.exitCode, 0) << run.errors;
-  EXPECT_FALSE(Contains(run.output, "probe: Initialize")) << "Initialize did not return: " << run.output;
-  EXPECT_FALSE(Contains(run.output, "Select a duct")) << run.output;
+  EXPECT_FALSE(Has(run.output, "probe: Initialize")) << "Initialize did not return: " << run.output;
+  EXPECT_FALSE(Has(run.output, "Select a duct")) << run.output;
   EXPECT_EQ(ReadFile(usageLog()), "StartSession(0)\nEndSession()\n");
 }
 

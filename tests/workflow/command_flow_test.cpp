@@ -3,43 +3,32 @@
 // with the drawing and the project exactly as before. Built twice: against the Linux build, and (with
 // COMMAND_HOST_WINDOWS_BUILD) against the Windows build, whose cadhost.exe, modules and stand-ins run under Wine.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <csignal>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <map>
-#include <mutex>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "test_common/cadhost_session.h"
-#include "test_common/command_host.h"
+#include "test_common/command_run.h"
 #include "test_common/configurator_process.h"
 #include "test_common/http_client.h"
 #include "test_common/paths.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
-using test_common::CadhostSession;
-using test_common::TempFolder;
+using test_common::CommandOutput;
 using test_common::ConfiguratorProcess;
-
-const std::string kDrawing = test_common::SamplePath("office_drawing.xml");
+using test_common::Count;
+using test_common::Has;
+using test_common::ReadFile;
+using test_common::TempFolder;
+using test_common::TypedSession;
 
 const test_common::CommandHost& Host() { return test_common::BuiltHost(); }
 bool UnderWine() { return Host().IsWine(); }
@@ -49,65 +38,11 @@ const std::string kTitle = "Brondel Vexor plugin";
 // What the host prints for a command that is refused or not known; never expected in these runs.
 const std::string kRefused = "The main window is disabled";
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-std::size_t Count(const std::string& text, const std::string& part) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-  return count;
-}
-
-// What the command printed: from its name at the prompt to the next prompt.
-std::string CommandOutput(const std::string& transcript) {
-  const std::size_t start = transcript.find("Command: BronSIL\n");
-  if (start == std::string::npos) return "(the command did not run)";
-  const std::size_t from = start + std::string("Command: BronSIL\n").size();
-  const std::size_t end = transcript.find("Command: ", from);
-  return transcript.substr(from, end == std::string::npos ? std::string::npos : end - from);
-}
-
-using test_common::FolderEntries;
-
-// A deployment folder with the plug-in, its libraries and the browser stand-in as the product browser; a
-// temporary folder for the run's work folder; the folder of what the run leaves.
-struct Deployment {
-  TempFolder root;
-  std::string deploy = root.path() + "/deploy";
-  std::string temp = root.path() + "/tmp";
-  std::string record = root.path() + "/browser.txt";
-  std::string saved = root.path() + "/after.xml";
-  // Where the host's temporary files go, and what was there before the run (Wine's is the prefix's own).
-  std::string hostTemp = Host().TemporaryFolder(temp);
-  std::vector<std::string> hostTempBefore;
-
-  explicit Deployment(bool withBrowser = true,
-                      const std::string& pluginFrom = Host().DeployDir() + "/Brondel_R23_x64.arx") {
-    test_common::MakeFolders(deploy);
-    test_common::MakeFolders(temp);
-    hostTempBefore = FolderEntries(hostTemp);
-    test_common::CopyFile(pluginFrom, deploy + "/Brondel_R23_x64.arx");
-    for (const char* file : {"Qbase640.dll", "Vivev640.dll"})
-      test_common::CopyFile(Host().DeployDir() + "/" + file, deploy + "/" + file);
-    test_common::CopyFile(std::string(BRONDEL_SOURCE_DIR) + "/src/browser/Please_wait.html", deploy + "/Please_wait.html");
-    if (withBrowser) test_common::CopyFile(BROWSER_STANDIN, deploy + "/ProductBrowser_x64.exe");
+// A deployment of the plug-in with the browser stand-in as the product browser.
+struct Deployment : test_common::CommandDeployment {
+  explicit Deployment(bool withBrowser = true) : CommandDeployment(Host()) {
+    if (withBrowser) Browser(BROWSER_STANDIN);
   }
-  bool BrowserStarted() const { return fs::exists(record); }
-  // The browser's one argument, its command line.
-  std::string BrowserCommandLine() const {
-    std::istringstream lines(ReadAll(record));
-    std::string count, line;
-    std::getline(lines, count);
-    std::getline(lines, line);
-    return count == "1" ? line : "(" + count + " arguments)";
-  }
-  bool TempFolderEmpty() const { return FolderEntries(hostTemp) == hostTempBefore; }
 };
 
 class CommandFlow : public ::testing::Test {
@@ -117,9 +52,8 @@ class CommandFlow : public ::testing::Test {
     // The drawing as cadhost saves it when nothing was done: what every aborted run must leave.
     ASSERT_EQ("", Host().error());
     Deployment untouched;
-    test_common::ProgramRun run =
-        CadhostSession({"QUIT"}).Host(Host()).Arguments(Arguments(untouched)).Run(untouched.root);
-    baseline_ = new std::string(ReadAll(untouched.saved));
+    untouched.Session({"QUIT"}).Run(untouched.root);
+    baseline_ = new std::string(ReadFile(untouched.drawing));
   }
   static void TearDownTestSuite() {
     delete server_;
@@ -130,10 +64,6 @@ class CommandFlow : public ::testing::Test {
     ASSERT_FALSE(baseline_->empty());
   }
 
-  static std::vector<std::string> Arguments(const Deployment& d) {
-    return {"--drawing", HostPath(kDrawing), "--load", HostPath(Host().VexorModule()), "--load",
-            HostPath(d.deploy + "/Brondel_R23_x64.arx"), "--save-drawing", HostPath(d.saved)};
-  }
   static std::string Base() { return server_->Base() + "/vexor"; }
 
   // Runs the script; then `arx ?` shows that the host takes commands again (its main window is enabled).
@@ -143,16 +73,14 @@ class CommandFlow : public ::testing::Test {
     script.push_back("?");
     script.push_back("QUIT");
     environment.emplace("BRONDEL_CONFIGURATOR_URL", Base());
-    environment.emplace("BROWSER_STANDIN_RECORD", HostPath(d.record));
-    environment.emplace("TMPDIR", d.temp);
-    return CadhostSession(script).Host(Host()).Arguments(Arguments(d)).Environment(environment).Run(d.root);
+    return d.Session(script).Environment(environment).Run(d.root);
   }
 
   // The run ended early: drawing and project as before, no work folder left, the host usable again.
   static void ExpectNothingChanged(const Deployment& d, const test_common::ProgramRun& run) {
     EXPECT_EQ(0, run.exitCode) << run.errors;
-    EXPECT_EQ(*baseline_, ReadAll(d.saved)) << "the drawing or the project changed";
-    EXPECT_TRUE(d.TempFolderEmpty()) << "a temporary work folder was left";
+    EXPECT_EQ(*baseline_, ReadFile(d.drawing)) << "the drawing or the project changed";
+    EXPECT_TRUE(d.TemporaryFolderAsBefore()) << "a temporary work folder was left";
     EXPECT_TRUE(Has(run.output, "Brondel_R23_x64.arx - unlocked")) << run.output;
     EXPECT_FALSE(Has(run.output, kRefused)) << run.output;
   }
@@ -178,11 +106,11 @@ TEST_F(CommandFlow, ChosenSilencerIsImportedRegisteredAndPlaced) {
             line);
   // VEXOSILX ran after the command with the product under its new user code and placed it.
   EXPECT_TRUE(Has(run.output, "of product BSR-250-600 (user code BRON3, dSilencerType) inserted at")) << run.output;
-  const std::string drawing = ReadAll(d.saved);
+  const std::string drawing = ReadFile(d.drawing);
   EXPECT_EQ(Count(*baseline_, "EWAPART_SILENCER") + 1, Count(drawing, "EWAPART_SILENCER")) << run.output;
   EXPECT_TRUE(Has(drawing, "<Usercode>BRON3</Usercode>")) << drawing;
   EXPECT_TRUE(Has(drawing, "BSR-250-600")) << drawing;
-  EXPECT_TRUE(d.TempFolderEmpty());
+  EXPECT_TRUE(d.TemporaryFolderAsBefore());
   // The project holds the product itself, not a name of the removed work folder's file, and the placed
   // silencer carries the product code of the record the import wrote.
   EXPECT_FALSE(Has(drawing, UnderWine() ? std::string("\\Temp\\") : d.temp)) << drawing;
@@ -298,13 +226,14 @@ TEST_F(CommandFlow, TitleOfAPluginWithoutAVersion) {
   if (UnderWine()) GTEST_SKIP() << "the Windows module's version is a version resource, not a marker to blank out";
   // A copy of the plug-in whose version block cannot be found: the title ends with the blank.
   TempFolder patched;
-  std::string module = ReadAll(Host().DeployDir() + "/Brondel_R23_x64.arx");
+  std::string module = ReadFile(Host().DeployDir() + "/Brondel_R23_x64.arx");
   const std::string marker = "BRONDEL_PRODUCT_VERSION=";
   const std::size_t at = module.find(marker);
   ASSERT_NE(std::string::npos, at);
   module.replace(at, marker.size(), std::string(marker.size(), 'x'));
   test_common::WriteFile(patched.path() + "/Brondel_R23_x64.arx", module);
-  Deployment d(true, patched.path() + "/Brondel_R23_x64.arx");
+  Deployment d;
+  d.Put(patched.path() + "/Brondel_R23_x64.arx", "Brondel_R23_x64.arx");
   const test_common::ProgramRun run = Run(d, {"BronSIL", "1A3"}, {{"BROWSER_STANDIN_EXIT", "0"}});
   const std::string line = d.BrowserCommandLine();
   const std::string ending = "\" \"" + kTitle + " \"";
@@ -316,123 +245,30 @@ TEST_F(CommandFlow, TitleOfAPluginWithoutAVersion) {
 // accent and a blank; the loader brings the two libraries, the menu beside it and the 2018 module, and the
 // command runs from it to the product browser (Cancel: nothing changes).
 TEST_F(CommandFlow, ReleaseLoaderOf2018RunsTheCommandFromAFolderWithAnAccent) {
-  TempFolder root;
-  const std::string deploy = root.path() + "/B\xC3\xBCro Plan";  // "Büro Plan"
-  const std::string record = root.path() + "/browser.txt";
-  const std::string saved = root.path() + "/after.xml";
-  test_common::MakeFolders(deploy);
-  for (const char* file : {"Brondel_Load_R22_x64.arx", "Brondel_R22_x64.arx", "Qbase640.dll", "Vivev640.dll",
-                           "BrondelVexo.cuix"})
-    test_common::CopyFile(Host().DeployDir() + "/" + file, deploy + "/" + file);
-  test_common::CopyFile(test_common::SourcePath("src/browser/Please_wait.html"), deploy + "/Please_wait.html");
-  test_common::CopyFile(BROWSER_STANDIN, deploy + "/ProductBrowser_x64.exe");
+  const test_common::CommandDeployment d(
+      Host(), {"Brondel_Load_R22_x64.arx", "Brondel_R22_x64.arx", "Qbase640.dll", "Vivev640.dll", "BrondelVexo.cuix"},
+      "B\xC3\xBCro Plan");  // "Büro Plan"
+  d.Browser(BROWSER_STANDIN);
   const test_common::ProgramRun run =
-      CadhostSession({"arx", "menus", "BronSIL", "1A3", "arx", "?", "QUIT"})
-          .Host(Host())
-          .Arguments({"--release", "22", "--drawing", HostPath(kDrawing), "--load", HostPath(Host().VexorModule()),
-                      "--load", HostPath(deploy + "/Brondel_Load_R22_x64.arx"), "--save-drawing", HostPath(saved)})
-          .Environment({{"BRONDEL_CONFIGURATOR_URL", Base()}, {"BROWSER_STANDIN_RECORD", HostPath(record)},
-                        {"BROWSER_STANDIN_EXIT", "0"}, {"PROGRAMDATA", root.path() + "/ProgramData"}})
-          .Run(root);
+      d.Session({"arx", "menus", "BronSIL", "1A3", "arx", "?", "QUIT"}, false, "Brondel_Load_R22_x64.arx")
+          .Arguments({"--release", "22"})
+          .Environment({{"BRONDEL_CONFIGURATOR_URL", Base()}, {"BROWSER_STANDIN_EXIT", "0"},
+                        {"PROGRAMDATA", d.root.path() + "/ProgramData"}})
+          .Run(d.root);
   EXPECT_EQ(0, run.exitCode) << run.errors;
   for (const char* loaded : {"module: Qbase640.dll\n", "module: Vivev640.dll\n", "module: Brondel_R22_x64.arx\n",
                              "\\BrondelVexo.cuix\n  group BRONDELVEXO\n",
                              "Brondel_Load_R22_x64.arx - unlocked, MDI-aware\nBrondel_R22_x64.arx - unlocked, MDI-aware\n"})
     EXPECT_TRUE(Has(run.output, loaded)) << loaded << "\n" << run.output;
-  EXPECT_TRUE(fs::exists(record)) << "the product browser did not start\n" << run.output;
+  EXPECT_TRUE(d.BrowserStarted()) << "the product browser did not start\n" << run.output;
   EXPECT_FALSE(Has(run.output, "Unknown command")) << run.output;
-  EXPECT_EQ(*baseline_, ReadAll(saved)) << "the drawing or the project changed";
+  EXPECT_EQ(*baseline_, ReadFile(d.drawing)) << "the drawing or the project changed";
 }
-
-// cadhost reading its input from a pipe, as from a person at a terminal: lines are written while it runs.
-class InteractiveCadhost {
- public:
-  InteractiveCadhost(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment) {
-    int input[2], output[2];
-    if (::pipe(input) != 0 || ::pipe(output) != 0) return;
-    std::vector<std::string> argv = Host().CommandLine(arguments);
-    std::vector<char*> args;
-    for (std::string& a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
-    std::map<std::string, std::string> merged;
-    for (char** e = environ; *e != nullptr; ++e) {
-      const std::string entry = *e;
-      merged[entry.substr(0, entry.find('='))] = entry.substr(entry.find('=') + 1);
-    }
-    for (const auto& [name, value] : Host().HostEnvironment(environment)) merged[name] = value;
-    std::vector<std::string> entries;
-    for (const auto& [name, value] : merged) entries.push_back(name + "=" + value);
-    std::vector<char*> env;
-    for (std::string& e : entries) env.push_back(e.data());
-    env.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, input[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, output[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, output[1], 2);
-    posix_spawn_file_actions_addclose(&actions, input[1]);
-    posix_spawn_file_actions_addclose(&actions, output[0]);
-    if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), env.data()) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(input[0]);
-    ::close(output[1]);
-    in_ = input[1];
-    reader_ = std::thread([this, fd = output[0]] {
-      char buffer[4096];
-      ssize_t count;
-      while ((count = ::read(fd, buffer, sizeof buffer)) > 0) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        output_.append(buffer, static_cast<std::size_t>(count));
-      }
-      ::close(fd);
-    });
-  }
-  ~InteractiveCadhost() {
-    if (in_ >= 0) ::close(in_);
-    if (pid_ > 0 && !reaped_) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    if (reader_.joinable()) reader_.join();
-  }
-  bool started() const { return pid_ > 0; }
-  void Type(const std::string& line) {
-    const std::string text = line + "\n";
-    ASSERT_EQ(static_cast<ssize_t>(text.size()), ::write(in_, text.data(), text.size()));
-  }
-  std::string Output() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return test_common::WithoutCarriageReturns(output_);
-  }
-  // Waits (bounded: the machines are slow, this is no expectation of speed) until the output holds `part`.
-  bool WaitForOutput(const std::string& part) { return WaitFor([&] { return Has(Output(), part); }); }
-  static bool WaitFor(const std::function<bool()>& done) {
-    for (int i = 0; i < 1200 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    return done();
-  }
-  int Finish() {
-    ::close(in_);
-    in_ = -1;
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    reaped_ = true;
-    reader_.join();
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int in_ = -1;
-  bool reaped_ = false;
-  std::thread reader_;
-  std::mutex mutex_;
-  std::string output_;
-};
 
 // After the prompt that follows `from`, the host takes the next command (it lists the loaded applications) and
 // ends when told.
-void ExpectTheNextCommandTaken(InteractiveCadhost& host, std::size_t from) {
-  ASSERT_TRUE(InteractiveCadhost::WaitFor([&] { return host.Output().find("Command: ", from) != std::string::npos; }))
+void ExpectTheNextCommandTaken(TypedSession& host, std::size_t from) {
+  ASSERT_TRUE(TypedSession::WaitFor([&] { return host.Output().find("Command: ", from) != std::string::npos; }))
       << host.Output();
   host.Type("arx");
   host.Type("?");
@@ -444,13 +280,13 @@ void ExpectTheNextCommandTaken(InteractiveCadhost& host, std::size_t from) {
 TEST_F(CommandFlow, WhatIsTypedWhileTheBrowserIsOpenIsRefusedAndTheEndIsNoticed) {
   Deployment d;
   const std::string release = d.root.path() + "/release";
-  InteractiveCadhost host(Arguments(d), {{"BRONDEL_CONFIGURATOR_URL", Base()}, {"BROWSER_STANDIN_RECORD", HostPath(d.record)},
-                                         {"BROWSER_STANDIN_HOLD", HostPath(release)}, {"BROWSER_STANDIN_EXIT", "0"},
-                                         {"TMPDIR", d.temp}});
+  TypedSession host(Host(), d.Arguments(),
+                    d.RunEnvironment({{"BRONDEL_CONFIGURATOR_URL", Base()}, {"BROWSER_STANDIN_HOLD", HostPath(release)},
+                                      {"BROWSER_STANDIN_EXIT", "0"}}));
   ASSERT_TRUE(host.started());
   host.Type("BronSIL");
   host.Type("1A3");
-  ASSERT_TRUE(InteractiveCadhost::WaitFor([&] { return d.BrowserStarted(); })) << host.Output();
+  ASSERT_TRUE(TypedSession::WaitFor([&] { return d.BrowserStarted(); })) << host.Output();
   // The browser is open: the host takes the line at once and refuses it; nothing runs.
   host.Type("arx");
   ASSERT_TRUE(host.WaitForOutput("\"arx\" was not taken. **\n")) << host.Output();
@@ -461,7 +297,7 @@ TEST_F(CommandFlow, WhatIsTypedWhileTheBrowserIsOpenIsRefusedAndTheEndIsNoticed)
   const std::string output = host.Output();
   EXPECT_EQ(1u, Count(output, kRefused)) << output;
   EXPECT_EQ(1u, Count(output, "Enter an option")) << output;
-  EXPECT_EQ(*baseline_, ReadAll(d.saved));
+  EXPECT_EQ(*baseline_, ReadFile(d.drawing));
 }
 
 // In the "Brondel" work folder beside the plug-in, a download cut short leaves no file that a later run
@@ -501,8 +337,8 @@ TEST_F(CommandFlow, BrondelThatIsAFileIsNoWorkFolder) {
   EXPECT_EQ(0, run.exitCode) << run.errors;
   EXPECT_TRUE(Has(run.output, "of product BSR-250-600 (user code BRON3, dSilencerType) inserted at")) << run.output;
   EXPECT_FALSE(Has(run.output, "Local data used.")) << run.output;
-  EXPECT_EQ("not a folder", ReadAll(d.deploy + "/Brondel"));
-  EXPECT_TRUE(d.TempFolderEmpty());
+  EXPECT_EQ("not a folder", ReadFile(d.deploy + "/Brondel"));
+  EXPECT_TRUE(d.TemporaryFolderAsBefore());
 }
 
 // Escape typed (^C) two seconds into each of the command's downloads while the server has stopped sending, or
@@ -529,9 +365,9 @@ TEST_F(CommandFlow, EscapeDuringADownloadEndsTheCommand) {
     ConfiguratorProcess stalling({"--fault", std::string(c.fault) + "@" + c.target});
     ASSERT_GT(stalling.port(), 0) << stalling.error();
     Deployment d;
-    InteractiveCadhost host(Arguments(d), {{"BRONDEL_CONFIGURATOR_URL", stalling.Base() + "/vexor"},
-                                           {"BROWSER_STANDIN_RECORD", HostPath(d.record)}, {"BROWSER_STANDIN_EXIT", "1"},
-                                           {"BROWSER_STANDIN_CHOOSE", "BSR-250-600"}, {"TMPDIR", d.temp}});
+    TypedSession host(Host(), d.Arguments(),
+                      d.RunEnvironment({{"BRONDEL_CONFIGURATOR_URL", stalling.Base() + "/vexor"},
+                                        {"BROWSER_STANDIN_EXIT", "1"}, {"BROWSER_STANDIN_CHOOSE", "BSR-250-600"}}));
     ASSERT_TRUE(host.started());
     host.Type("BronSIL");
     host.Type("1A3");
@@ -552,8 +388,8 @@ TEST_F(CommandFlow, EscapeDuringADownloadEndsTheCommand) {
     EXPECT_FALSE(Has(output, "Can't read file from internet")) << output;
     EXPECT_FALSE(Has(output, kRefused)) << output;
     EXPECT_TRUE(Has(output, "cadhost: status restored")) << output;
-    EXPECT_EQ(*baseline_, ReadAll(d.saved));
-    EXPECT_TRUE(d.TempFolderEmpty()) << "a temporary work folder was left";
+    EXPECT_EQ(*baseline_, ReadFile(d.drawing));
+    EXPECT_TRUE(d.TemporaryFolderAsBefore()) << "a temporary work folder was left";
   }
 }
 

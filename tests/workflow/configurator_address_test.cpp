@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "configurator_address.h"
+#include "workflow/configurator_address.h"
 #include "xml/document.h"
 #include "xml/element.h"
 

@@ -9,28 +9,21 @@
 // calls of a faulted Windows function.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <map>
-#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "test_common/cadhost_session.h"
-#include "test_common/command_host.h"
+#include "test_common/command_run.h"
 #include "test_common/configurator_process.h"
-#include "test_common/paths.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using test_common::CadhostSession;
+using test_common::CommandOutput;
 using test_common::ConfiguratorProcess;
-using test_common::TempFolder;
-
-const std::string kDrawing = test_common::SamplePath("office_drawing.xml");
+using test_common::Count;
+using test_common::Has;
 
 #ifdef COMMAND_HOST_WINDOWS_BUILD
 // Where the paths the command prints begin: the deployment's (Wine's drive Z:) and the temporary folder's.
@@ -42,9 +35,7 @@ const std::string kTemporaryRoot = "/";
 #endif
 
 const test_common::CommandHost& Host() { return test_common::BuiltHost(); }
-std::string HostPath(const std::string& path) { return Host().HostPath(path); }
 
-using test_common::FolderEntries;
 const std::string kTitle = "Brondel Vexor plugin";
 // A report or message line of the plug-in starts so.
 const std::string kReport = kTitle + ": ";
@@ -74,63 +65,22 @@ struct FaultRow {
 
 void PrintTo(const FaultRow& row, std::ostream* out) { *out << row.name; }
 
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+// A deployment of the plug-in with the browser stand-in as the product browser, for one run of a row.
+struct Deployment : test_common::CommandDeployment {
+  Deployment() : CommandDeployment(Host()) { Browser(BROWSER_STANDIN); }
 
-std::size_t Count(const std::string& text, const std::string& part) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-  return count;
-}
-
-// What the command printed: from its name at the prompt to the next prompt.
-std::string CommandOutput(const std::string& transcript) {
-  const std::string start = "Command: BronSIL\n";
-  const std::size_t from = transcript.find(start);
-  if (from == std::string::npos) return "(the command did not run)";
-  const std::size_t end = transcript.find("Command: ", from + start.size());
-  return transcript.substr(from + start.size(), end == std::string::npos ? std::string::npos : end - from - start.size());
-}
-
-// A deployment folder with the plug-in, its libraries and the browser stand-in as the product browser; the
-// run's temporary folder; the drawing and the project as they are saved when cadhost ends.
-struct Deployment {
-  TempFolder root;
-  std::string deploy = root.path() + "/deploy";
-  std::string temp = root.path() + "/tmp";
-  std::string drawing = root.path() + "/after.xml";
-  std::string project = root.path() + "/project.xml";
-  // Where the host's temporary files go, and what was there before the run (Wine's is the prefix's own).
-  std::string hostTemp = Host().TemporaryFolder(temp);
-  std::vector<std::string> hostTempBefore;
-
-  Deployment() {
-    test_common::MakeFolders(deploy);
-    test_common::MakeFolders(temp);
-    hostTempBefore = FolderEntries(hostTemp);
-    for (const char* file : {"Brondel_R23_x64.arx", "Qbase640.dll", "Vivev640.dll"})
-      test_common::CopyFile(Host().DeployDir() + "/" + file, deploy + "/" + file);
-    test_common::CopyFile(BROWSER_STANDIN, deploy + "/ProductBrowser_x64.exe");
-  }
-
+  // The run with the usage reporter loaded; the Vexor stand-in saves its project when the host ends.
   test_common::ProgramRun Run(std::vector<std::string> script, const std::string& configurator,
                               std::map<std::string, std::string> environment,
                               const std::vector<std::string>& options) const {
     // Then `arx ?`: the host takes commands again (its main window is enabled).
     for (const char* line : {"arx", "?", "QUIT"}) script.push_back(line);
     environment.emplace("BRONDEL_CONFIGURATOR_URL", configurator + "/vexor");
-    environment.emplace("TMPDIR", temp);
-    environment.emplace("VEXOR_SAVE_MODEL", HostPath(project));
+    environment.emplace("VEXOR_SAVE_MODEL", host.HostPath(project));
     environment.emplace("BROWSER_STANDIN_CHOOSE", "BSR-250-600");
     environment.emplace("BROWSER_STANDIN_EXIT", "1");
-    std::vector<std::string> arguments = {"--drawing", HostPath(kDrawing),
-                                          "--load", HostPath(Host().VexorModule()),
-                                          "--load", HostPath(Host().UsageModule()),
-                                          "--load", HostPath(deploy + "/Brondel_R23_x64.arx"),
-                                          "--save-drawing", HostPath(drawing)};
-    arguments.insert(arguments.end(), options.begin(), options.end());
-    return CadhostSession(script)
-        .Host(Host())
-        .Arguments(arguments)
+    return Session(script, /*withUsageReporter=*/true)
+        .Arguments(options)
         .Environment(environment)
         .TimeOut(std::chrono::seconds(240))
         .Run(root);
@@ -182,7 +132,7 @@ TEST_P(FaultMatrix, CommandEndsCleanly) {
   EXPECT_TRUE(Has(run.output, "Brondel_R23_x64.arx - unlocked")) << run.output;
   EXPECT_FALSE(Has(run.output, "The main window is disabled")) << run.output;
   // The run's temporary work folder is gone.
-  EXPECT_EQ(d.hostTempBefore, FolderEntries(d.hostTemp)) << "a temporary work folder was left";
+  EXPECT_EQ(d.TemporaryFolderBefore(), d.TemporaryFolderEntries()) << "a temporary work folder was left";
 
   const std::string drawing = test_common::ReadFile(d.drawing);
   const std::string project = test_common::ReadFile(d.project);

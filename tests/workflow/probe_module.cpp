@@ -11,7 +11,7 @@
 #include "platform/acad/registry.h"
 #include "platform/win/faults.h"
 #include "support/diagnostics.h"
-#include "vx_conn.h"
+#include "workflow/vx_conn.h"
 #include "test_common/probe_command_module.h"
 
 const char* PluginModuleFileName() { return "workflow_probe.arx"; }

@@ -6,8 +6,8 @@
 #include <limits>
 #include <string>
 
-#include "export_values.h"
-#include "host_command_text.h"
+#include "workflow/export_values.h"
+#include "workflow/host_command_text.h"
 #include "xml/document.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "platform/win.h"
 #include "platform/fault_switchboard.h"
 #include "platform/win/dialog_input.h"
-#include "plugin_resources.h"
+#include "workflow/plugin_resources.h"
 #include "product_fixture.h"
 #include "vexor/control.h"
 

@@ -6,6 +6,7 @@
 
 #include "cadhost/input_source.h"
 #include "platform/fault_switchboard.h"
+#include "test_common/command_run.h"
 #include "vexor/control.h"
 #include "vexor/model.h"
 #include "workflow_fixture.h"
@@ -14,11 +15,7 @@ namespace {
 
 constexpr char kPrompt[] = "\nBrondel: Select a duct:";
 
-std::size_t Count(const std::string& text, const std::string& part) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
-  return n;
-}
+using test_common::Count;
 
 // The attributes of the session's "duct" element; empty when there is none.
 std::map<std::string, std::string> DuctAttributes(const VxConn& conn) {

@@ -10,7 +10,7 @@
 #include <regex>
 #include <stdexcept>
 
-#include "com_error.h"
+#include "workflow/com_error.h"
 #include "platform/com/registration.h"
 #include "platform/fault_switchboard.h"
 #include "platform/usage_com.h"
@@ -21,9 +21,10 @@
 #include "platform/win/message_wait.h"
 #include "platform/win/process.h"
 #include "platform/win/window.h"
+#include "test_common/command_run.h"
 #include "test_common/temp_folder.h"
 #include "usage/control.h"
-#include "usage_record.h"
+#include "workflow/usage_record.h"
 #include "vexor/control.h"
 #include "workflow_fixture.h"
 
@@ -32,7 +33,7 @@ namespace {
 constexpr char kCannotStart[] = "\nBrondel Vexor plugin: Can not start application, Vexor is not loaded.\n";
 constexpr char kInitializeFailed[] = "Failed to initialize application. Vexor is not loaded.";
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using test_common::Has;
 
 std::vector<std::string> CallNames() {
   std::vector<std::string> names;
@@ -149,7 +150,7 @@ TEST_F(SessionTest, TemporaryFolderThatCannotBeMadeStopsTheSessionAndDeletesNoth
       VxConn conn;
       EXPECT_EQ(conn.Initialize(), -1);
       EXPECT_EQ(conn.workFolder[0], '\0');
-      EXPECT_TRUE(Contains(output->text(), kInitializeFailed)) << output->text();
+      EXPECT_TRUE(Has(output->text(), kInitializeFailed)) << output->text();
     }
     EXPECT_EQ(FolderEntries(TempFolder()), std::vector<std::string>{"someone_elses_file"})
         << "neither the reserved name nor the temporary folder itself is touched";

@@ -12,7 +12,7 @@
 
 #include "cadhost/control.h"
 #include "platform/win/message_box.h"
-#include "vx_conn.h"
+#include "workflow/vx_conn.h"
 
 class WorkflowTest : public ::testing::Test {
  protected:

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/fault_switchboard.h"
-#include "scoped_variable.h"
+#include "test_common/scoped_variable.h"
 
 namespace {
 

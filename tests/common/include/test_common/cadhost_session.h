@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "test_common/child_process.h"
-#include "test_common/command_host.h"
 #include "test_common/temp_folder.h"
 
 namespace test_common {
+
+class CommandHost;  // test_common/command_run.h
 
 class CadhostSession {
  public:

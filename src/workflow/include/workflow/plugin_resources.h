@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/win/dialog.h"
-#include "plugin_resource_list.h"
+#include "workflow/plugin_resource_list.h"
 
 namespace plugin_resources {
 
