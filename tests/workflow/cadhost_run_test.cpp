@@ -47,10 +47,9 @@ class WorkflowInCadhost : public ::testing::Test {
     arguments.push_back(bin + "/tests/workflow_probe.arx");
     return CadhostSession(script)
         .Arguments(arguments)
-        .Environment({{"WORKFLOW_PROBE_TICKS", "123"},
+        .Environment({{"BRONDEL_FAULTS", "win.GetTickCount:1+=123" + (usageFaults.empty() ? "" : "," + usageFaults)},
                       {"WORKFLOW_PROBE_CONFIGURATOR", server.Base() + "/vexor"},
                       {"USAGE_CALL_LOG", usageLog()},
-                      {"USAGE_FAULTS", usageFaults},
                       {"TMPDIR", folder.path()}})
         .Run(folder);
   }
@@ -95,7 +94,7 @@ TEST_F(WorkflowInCadhost, HostNotRunningSaysSoOnce) {
 }
 
 TEST_F(WorkflowInCadhost, UsageReporterFailingAtTheStartEndsTheCommand) {
-  const test_common::ProgramRun run = Run({"WFPROBE", "QUIT"}, true, "StartSession");
+  const test_common::ProgramRun run = Run({"WFPROBE", "QUIT"}, true, "usage.StartSession");
   EXPECT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_FALSE(Contains(run.output, "probe: Initialize")) << "Initialize did not return: " << run.output;
   EXPECT_FALSE(Contains(run.output, "Select a duct")) << run.output;

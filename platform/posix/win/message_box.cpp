@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "fault_points.h"
+#include "../../common/win/fault_points.h"
 #include "platform/win/codepage.h"
 #include "platform/win/error.h"
 #include "platform/win/message_box.h"
@@ -83,8 +83,8 @@ MessageBoxAnswerSource SetMessageBoxAnswerSource(MessageBoxAnswerSource source) 
 }
 
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
-  if (faults::ShouldFail(faults::Call::MessageBoxA)) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+  if (const auto error = faults::Failure("MessageBoxA", ERROR_NOT_ENOUGH_MEMORY)) {
+    SetLastError(*error);
     return 0;
   }
   return Show({owner, Utf8FromWide(WideFromAnsi(text).c_str()), Utf8FromWide(WideFromAnsi(caption).c_str()), type});

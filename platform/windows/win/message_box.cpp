@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "../../posix/win/fault_points.h"
+#include "../../common/win/fault_points.h"
 #include "platform/win/codepage.h"
 #include "platform/win/error.h"
 #include "message_box_source.h"
@@ -44,8 +44,8 @@ MessageBoxAnswerSource SetMessageBoxAnswerSource(MessageBoxAnswerSource source) 
 }
 
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
-  if (faults::ShouldFail(faults::Call::MessageBoxA)) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+  if (const auto error = faults::Failure("MessageBoxA", ERROR_NOT_ENOUGH_MEMORY)) {
+    SetLastError(*error);
     return 0;
   }
   if (const MessageBoxAnswerSource source = CurrentSource()) {
