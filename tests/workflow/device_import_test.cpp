@@ -233,7 +233,9 @@ TEST_F(ImportTest, EachFailureSaysWhatAndStopsTheImport) {
     if (c.urls == 4) qpd = FileUrl("brondel.ddq");
     TakeExport({DeviceXml(c.changes)}, ddq, qpd);
     if (!c.fault.empty()) Fault(c.fault);
-    if (c.qbaseCall != nullptr) ASSERT_TRUE(faults::Set(std::string("qbase.") + c.qbaseCall));
+    if (c.qbaseCall != nullptr) {
+      ASSERT_TRUE(faults::Set(std::string("qbase.") + c.qbaseCall));
+    }
     EXPECT_EQ(-1, conn->AddDeviceFromXMLToDatabase("BronSIL")) << c.what;
     faults::ClearAll();
     const std::string& text = output->text();
@@ -264,7 +266,9 @@ TEST_F(ImportTest, TheLibrarysReasonPrecedesItsFailure) {
   };
   for (const auto& c : cases) {
     TakeExport({DeviceXml()}, c.urls == 3 ? FileUrl("brondel.qpd") : "", c.urls == 4 ? FileUrl("brondel.ddq") : "");
-    if (c.qbaseCall != nullptr) ASSERT_TRUE(faults::Set(std::string("qbase.") + c.qbaseCall));
+    if (c.qbaseCall != nullptr) {
+      ASSERT_TRUE(faults::Set(std::string("qbase.") + c.qbaseCall));
+    }
     EXPECT_EQ(-1, conn->AddDeviceFromXMLToDatabase("BronSIL")) << c.what;
     faults::ClearAll();
     const std::string& text = output->text();
