@@ -11,6 +11,7 @@
 #include <string>
 
 #include "test_common/configurator_process.h"
+#include "platform/fault_switchboard.h"
 #include "platform/inet.h"
 #include "platform/win/files.h"
 #include "web/web_access.h"
@@ -49,7 +50,7 @@ bool SizeIsRight(const std::string& path) {
 
 void BM_DownloadFile(benchmark::State& state) {
   Fixture& f = Shared();
-  setenv("BRONDEL_INET_CONNECTED", "1", 1);
+  faults::Set("inet.InternetGetConnectedState:1+=connected");  // the loopback server counts as online
   for (auto _ : state) {
     if (DownloadFile(f.url.c_str(), f.target.c_str()) != 1 || !SizeIsRight(f.target)) state.SkipWithError("download failed");
   }

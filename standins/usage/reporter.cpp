@@ -1,15 +1,18 @@
 // The usage reporter's class factory and objects, and the record of their calls.
 #include <atomic>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <map>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string_view>
 #include <type_traits>
 
 #include "platform/com.h"
+#include "platform/fault_switchboard.h"
 #include "platform/unicode/utf16.h"
 #include "platform/usage_com.h"
 #include "reporter_factory.h"
@@ -21,7 +24,6 @@ namespace {
 struct State {
   std::mutex mutex;
   std::vector<Call> calls;
-  std::map<std::string, com::HRESULT> faults;
   std::string logFile;
   com::DWORD cookie = 0;
   bool registered = false;
@@ -41,19 +43,28 @@ static_assert(!std::has_virtual_destructor_v<usage_com::IUsageReporter> &&
 std::atomic<int> liveObjects{0};
 std::atomic<int> serverLocks{0};
 
-const char* const kMethods[] = {"StartSession", "ReservedMethod2", "ReportInstallation", "ReservedMethod4",
-                                "EndSession", "Run", "QueryInterface"};
-
-bool IsKnownMethod(const std::string& name) {
-  for (const char* known : kMethods)
-    if (name == known) return true;
-  return false;
+faults::Group& Switches() {
+  static faults::Group group("usage", {"StartSession", "ReservedMethod2", "ReportInstallation", "ReservedMethod4",
+                                       "EndSession", "Run", "QueryInterface"});
+  return group;
 }
 
-com::HRESULT FaultOf(const std::string& method) {
-  std::lock_guard<std::mutex> lock(Shared().mutex);
-  const auto found = Shared().faults.find(method);
-  return found == Shared().faults.end() ? com::S_OK : found->second;
+// A switch's value as a failure HRESULT (decimal or 0x hex); nothing for another text or a success code.
+std::optional<com::HRESULT> FailureOf(const std::string& value) {
+  if (value.empty() || value[0] < '0' || value[0] > '9') return std::nullopt;
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long long number = std::strtoull(value.c_str(), &end, 0);
+  if (errno != 0 || *end != '\0' || number > 0xFFFFFFFFull || (number & 0x80000000ull) == 0) return std::nullopt;
+  return static_cast<com::HRESULT>(static_cast<std::uint32_t>(number));
+}
+
+// Counts one call of `method`: the failure it answers when its switch fires (E_FAIL unless the switch says),
+// else S_OK.
+com::HRESULT FaultOf(std::string_view method) {
+  std::string value;
+  if (!Switches().Hits(method, {}, &value)) return com::S_OK;
+  return FailureOf(value).value_or(com::E_FAIL);
 }
 
 // The whole length: a zero inside a slot is part of what the reporter was handed.
@@ -244,41 +255,26 @@ void SetCallLogFile(const std::string& path) {
   Shared().logFile = path;
 }
 
-bool FailMethod(const std::string& method, com::HRESULT result) {
-  if (!IsKnownMethod(method)) return false;
-  std::lock_guard<std::mutex> lock(Shared().mutex);
-  Shared().faults[method] = result;
-  return true;
-}
-
-void ClearFaults() {
-  std::lock_guard<std::mutex> lock(Shared().mutex);
-  Shared().faults.clear();
-}
-
-bool ApplyFaultSpec(const std::string& spec, std::string* error) {
-  std::istringstream entries(spec);
-  std::string entry;
-  while (std::getline(entries, entry, ',')) {
-    if (entry.empty()) continue;
-    const std::size_t equals = entry.find('=');
-    const std::string name = entry.substr(0, equals);
-    com::HRESULT result = com::E_FAIL;
-    if (equals != std::string::npos) {
-      char* end = nullptr;
-      const unsigned long value = std::strtoul(entry.c_str() + equals + 1, &end, 0);
-      if (end == entry.c_str() + equals + 1 || *end != '\0' || (value & 0x80000000ul) == 0) {
-        if (error) *error = "not a failure HRESULT in '" + entry + "'";
-        return false;
-      }
-      result = static_cast<com::HRESULT>(static_cast<std::uint32_t>(value));
-    }
-    if (!FailMethod(name, result)) {
-      if (error) *error = "unknown method '" + name + "'";
-      return false;
+bool SetFaultSwitches(const std::string& list, std::string* error) {
+  faults::Group& group = Switches();
+  group.Clear();
+  std::vector<faults::Switch> items;
+  std::string why;
+  bool fine = faults::ParseList(list, &items, &why);
+  for (auto item = items.begin(); fine && item != items.end(); ++item) {
+    if (item->group != group.name()) continue;
+    if (!item->value.empty() && !FailureOf(item->value)) {
+      why = "\"" + faults::Describe(*item) + "\": the value is not a failure HRESULT";
+      fine = false;
+    } else {
+      fine = group.Set(*item, &why);
     }
   }
-  return true;
+  if (!fine) {
+    group.Clear();
+    if (error != nullptr) *error = std::string(faults::kVariable) + ": " + why;
+  }
+  return fine;
 }
 
 int LiveObjects() { return liveObjects.load(); }

@@ -44,9 +44,8 @@ TEST(DeployedLibraries, ExportExactlyTheirApiAndCarryTheirVersion) {
         "qbsetwarningmode", "ddq_opendatabase", "ddq_releasedatabase", "ddq_classsymboltoID", "qbopendatabase",
         "qbclosedatabase", "qbdeleterec", "qbcreaterec", "qbinsertatt", "qbsaverec", "qbfindrec", "qbreleaserec",
         "qblasterror",
-        // Reading records back, and the fault switches.
-        "qbgetattcount", "qbgetatt", "qbgetattnumbercount", "qbgetattnumber", "qbgetreckey", "qbfault_fail",
-        "qbfault_clear"}},
+        // Reading records back.
+        "qbgetattcount", "qbgetatt", "qbgetattnumbercount", "qbgetattnumber", "qbgetreckey"}},
       {"Vivev640.dll", "6.4.0.0", {"VivevLibraryName"}},
   };
   for (Case& c : cases) {

@@ -6,7 +6,7 @@
 #include "cadhost/control.h"
 #include "platform/win/clipboard.h"
 #include "platform/win/window.h"
-#include "platform/win/faults.h"
+#include "platform/fault_switchboard.h"
 #include "platform/win/memory.h"
 #include "support/gw_services.h"
 
@@ -18,7 +18,7 @@ class ClipboardServices : public ::testing::Test {
  protected:
   void SetUp() override { Clear(); }
   void TearDown() override {
-    win::faults::ClearFaults();
+    faults::ClearAll();
     cadhost::ClearHeapFaults();
     Clear();
   }
@@ -128,15 +128,15 @@ TEST_F(ClipboardServices, CopyResults) {
   EXPECT_EQ(-1, gwclip_copy(nullptr, kFormat, "n", "d", -1, 1));
   EXPECT_EQ(0, gwclip_copy(nullptr, kFormat, std::string(32767, 'n').c_str(), "d", 1, 1));
 
-  win::faults::FailCall(win::faults::Call::GlobalAlloc, 1);
+  ASSERT_TRUE(faults::Set("win.GlobalAlloc"));
   EXPECT_EQ(-2, gwclip_copy(nullptr, kFormat, "n", "d", 1, 1));
 
   const struct {
-    win::faults::Call call;
-  } refusals[] = {{win::faults::Call::OpenClipboard}, {win::faults::Call::EmptyClipboard},
-                  {win::faults::Call::SetClipboardData}};
+    const char* call;
+  } refusals[] = {{"win.OpenClipboard"}, {"win.EmptyClipboard"},
+                  {"win.SetClipboardData"}};
   for (const auto& refusal : refusals) {
-    win::faults::FailCall(refusal.call, 1);
+    ASSERT_TRUE(faults::Set(refusal.call));
     EXPECT_EQ(-3, gwclip_copy(nullptr, kFormat, "n", "d", 1, 1));
     EXPECT_NE(0, win::OpenClipboard(nullptr)) << "the clipboard was closed again";
     win::CloseClipboard();

@@ -5,7 +5,7 @@
 
 #include "cadhost/control.h"
 #include "log_fixture.h"
-#include "platform/win/faults.h"
+#include "platform/fault_switchboard.h"
 #include "platform/win/memory.h"
 #include "support/gw_services.h"
 
@@ -15,7 +15,7 @@ class MemoryServices : public support_test::LogFixture {
  protected:
   void TearDown() override {
     cadhost::ClearHeapFaults();
-    win::faults::ClearFaults();
+    faults::ClearAll();
     LogFixture::TearDown();
   }
 
@@ -85,10 +85,10 @@ TEST_F(MemoryServices, GlobalBlockFailures) {
   ExpectOneReport("gwGmallocH", "(!lphg) Can not allocate memory.");
 
   struct Case {
-    win::faults::Call call;
-  } cases[] = {{win::faults::Call::GlobalAlloc}, {win::faults::Call::GlobalLock}};
+    const char* call;
+  } cases[] = {{"win.GlobalAlloc"}, {"win.GlobalLock"}};
   for (const Case& c : cases) {
-    win::faults::FailCall(c.call, 1);
+    ASSERT_TRUE(faults::Set(c.call));
     void* handle = reinterpret_cast<void*>(0x1);
     EXPECT_EQ(nullptr, gwGmallocH(8, &handle));
     EXPECT_EQ(nullptr, handle);  // no freed handle is left behind

@@ -36,10 +36,10 @@ class UsageModule : public ::testing::Test {
   void SetUp() override {
     // The host has initialised OLE on its thread before it loads a module.
     ASSERT_TRUE(SUCCEEDED(com::OleInitialize(nullptr)));
-    ::SetEnvironmentVariableA("USAGE_FAULTS", nullptr);
+    ::SetEnvironmentVariableA("BRONDEL_FAULTS", nullptr);
   }
   void TearDown() override {
-    ::SetEnvironmentVariableA("USAGE_FAULTS", nullptr);
+    ::SetEnvironmentVariableA("BRONDEL_FAULTS", nullptr);
     com::OleUninitialize();
   }
 };
@@ -60,10 +60,10 @@ TEST_F(UsageModule, InstallsTheReporterWhileItIsLoaded) {
 }
 
 TEST_F(UsageModule, ABadFaultListRefusesTheLoad) {
-  ::SetEnvironmentVariableA("USAGE_FAULTS", "NoSuchMethod");
+  ::SetEnvironmentVariableA("BRONDEL_FAULTS", "usage.NoSuchMethod");
   cadhost::PrintCapture output;
   EXPECT_NE(acad::acedArxLoad(kModule.c_str()), acad::RTNORM);
-  EXPECT_NE(output.text().find("Usage reporter: USAGE_FAULTS: the reporter refuses the list \"NoSuchMethod\""),
+  EXPECT_NE(output.text().find("Usage reporter: BRONDEL_FAULTS: the reporter refuses the list \"usage.NoSuchMethod\""),
             std::string::npos)
       << output.text();
   EXPECT_EQ(CreateReporter(), REGDB_E_CLASSNOTREG);

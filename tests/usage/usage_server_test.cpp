@@ -1,6 +1,6 @@
 // The usage reporter as Windows sees it: an in-process COM server DLL that COM finds by its class id once
 // DllRegisterServer has written the class for the current user, and only then. The calls reach a file named
-// by USAGE_CALL_LOG and the fault switches come from USAGE_FAULTS, both read by the DLL itself.
+// by USAGE_CALL_LOG and the fault switches come from BRONDEL_FAULTS, both read by the DLL itself.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -72,13 +72,13 @@ class UsageServer : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(SUCCEEDED(com::CoInitialize(nullptr)));
-    ::SetEnvironmentVariableA("USAGE_FAULTS", nullptr);
+    ::SetEnvironmentVariableA("BRONDEL_FAULTS", nullptr);
     ::SetEnvironmentVariableA("USAGE_CALL_LOG", nullptr);
     ASSERT_EQ(CallServerEntry("DllUnregisterServer"), S_OK) << "the prefix starts without the reporter";
   }
   void TearDown() override {
     EXPECT_EQ(CallServerEntry("DllUnregisterServer"), S_OK);
-    ::SetEnvironmentVariableA("USAGE_FAULTS", nullptr);
+    ::SetEnvironmentVariableA("BRONDEL_FAULTS", nullptr);
     ::SetEnvironmentVariableA("USAGE_CALL_LOG", nullptr);
     com::CoUninitialize();
   }
@@ -175,16 +175,19 @@ TEST_F(UsageServer, FaultSwitchesComeFromTheEnvironmentOfTheProcess) {
     com::HRESULT end;        // EndSession
   } cases[] = {
       {"", S_OK, S_OK, S_OK, S_OK},
-      {"StartSession=0x8000FFFF,EndSession", S_OK, S_OK, E_UNEXPECTED, E_FAIL},
-      {"Run", S_OK, E_FAIL, S_OK, S_OK},
-      {"QueryInterface", E_NOINTERFACE, 0, 0, 0},
-      {"StartSession=1", E_INVALIDARG, 0, 0, 0},  // not a failure HRESULT: the class is refused
-      {"NoSuchMethod", E_INVALIDARG, 0, 0, 0},
+      {"usage.StartSession=0x8000FFFF,usage.EndSession", S_OK, S_OK, E_UNEXPECTED, E_FAIL},
+      {"usage.Run", S_OK, E_FAIL, S_OK, S_OK},
+      {"usage.QueryInterface", E_NOINTERFACE, 0, 0, 0},
+      // Another group's switches are not the reporter's.
+      {"win.CreateProcessA,vexor.getVersion", S_OK, S_OK, S_OK, S_OK},
+      {"usage.StartSession=1", E_INVALIDARG, 0, 0, 0},  // not a failure HRESULT: the class is refused
+      {"usage.NoSuchMethod", E_INVALIDARG, 0, 0, 0},
+      {"usage.StartSession:0", E_INVALIDARG, 0, 0, 0},  // not a list in the grammar
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.faults);
     test_common::WriteFile(log, "");
-    ::SetEnvironmentVariableA("USAGE_FAULTS", c.faults);
+    ::SetEnvironmentVariableA("BRONDEL_FAULTS", c.faults);
     usage_com::IUsageReporter* reporter = nullptr;
     ASSERT_EQ(Create(&reporter), c.create);
     if (FAILED(c.create)) {

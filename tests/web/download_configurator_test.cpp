@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cadhost/control.h"
+#include "platform/fault_switchboard.h"
 #include "web/web_access.h"
 #include "xml/document.h"
 #include "test_common/temp_folder.h"
@@ -34,11 +35,11 @@ class DownloadConfiguratorTest : public ::testing::Test {
   }
   void SetUp() override {
     ASSERT_GT(server_->port(), 0) << server_->error();
-    setenv("BRONDEL_INET_CONNECTED", "1", 1);
+    ASSERT_TRUE(faults::Set("inet.InternetGetConnectedState:1+=connected"));
   }
   void TearDown() override {
     ConfiguratorControl(*server_, "reset", "");
-    unsetenv("BRONDEL_INET_CONNECTED");
+    faults::ClearAll();
     unsetenv("BRONDEL_INET_RECEIVE_TIMEOUT_MS");
   }
   static std::string Url(const std::string& path) { return server_->Base() + path; }

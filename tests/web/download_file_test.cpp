@@ -19,6 +19,7 @@
 
 #include "cadhost/control.h"
 #include "inet_fetch.h"
+#include "platform/fault_switchboard.h"
 #include "script_server.h"
 #include "test_common/temp_folder.h"
 #include "test_common/wine.h"
@@ -54,9 +55,9 @@ class DownloadFileTest : public ::testing::Test {
     for (const char* name : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY", "BRONDEL_INET_RECEIVE_TIMEOUT_MS"})
       inet_test::SetVariable(name, nullptr);
   }
-  void SetUp() override { inet_test::SetVariable("BRONDEL_INET_CONNECTED", "1"); }
+  void SetUp() override { ASSERT_TRUE(faults::Set("inet.InternetGetConnectedState:1+=connected")); }
   void TearDown() override {
-    inet_test::SetVariable("BRONDEL_INET_CONNECTED", nullptr);
+    faults::ClearAll();
     inet_test::SetVariable("BRONDEL_INET_RECEIVE_TIMEOUT_MS", nullptr);
   }
 
@@ -88,7 +89,7 @@ TEST_F(DownloadFileTest, ErrorPageIsSavedAsTheContentWithResultOne) {
 TEST_F(DownloadFileTest, NoConnectionLeavesAnEmptyFile) {
   const std::string path = Path("output.xml");
   WriteFile(path, "an earlier export");
-  inet_test::SetVariable("BRONDEL_INET_CONNECTED", "0");
+  ASSERT_TRUE(faults::Set("inet.InternetGetConnectedState"));
   EXPECT_EQ(DownloadFile(Url("/blob?bytes=10").c_str(), path.c_str()), -2);
   EXPECT_EQ(printed_.text(), kPrefix + "There is no connection to internet\n");
   EXPECT_TRUE(fs::exists(path));

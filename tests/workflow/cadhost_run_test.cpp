@@ -34,10 +34,9 @@ class WorkflowInCadhost : public ::testing::Test {
     session.Host(Host()).Drawing(test_common::SamplePath("office_drawing.xml")).Load(Host().VexorModule());
     if (withUsage) session.Load(Host().UsageModule());
     return session.Load(test_common::BinaryPath("tests/workflow_probe.arx"))
-        .Environment({{"WORKFLOW_PROBE_TICKS", "123"},
+        .Environment({{"BRONDEL_FAULTS", "win.GetTickCount:1+=123" + (usageFaults.empty() ? "" : "," + usageFaults)},
                       {"WORKFLOW_PROBE_CONFIGURATOR", server.Base() + "/vexor"},
                       {"USAGE_CALL_LOG", usageLog()},
-                      {"USAGE_FAULTS", usageFaults},
                       {"TMPDIR", folder.path()}})
         .Run(folder);
   }
@@ -79,7 +78,7 @@ TEST_F(WorkflowInCadhost, HostNotRunningSaysSoOnce) {
 }
 
 TEST_F(WorkflowInCadhost, UsageReporterFailingAtTheStartEndsTheCommand) {
-  const test_common::ProgramRun run = Run({"WFPROBE", "QUIT"}, true, "StartSession");
+  const test_common::ProgramRun run = Run({"WFPROBE", "QUIT"}, true, "usage.StartSession");
   EXPECT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_FALSE(Has(run.output, "probe: Initialize")) << "Initialize did not return: " << run.output;
   EXPECT_FALSE(Has(run.output, "Select a duct")) << run.output;

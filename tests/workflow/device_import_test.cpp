@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "product_fixture.h"
-#include "qbase/faults.h"
+#include "platform/fault_switchboard.h"
 
 namespace {
 
@@ -233,9 +233,11 @@ TEST_F(ImportTest, EachFailureSaysWhatAndStopsTheImport) {
     if (c.urls == 4) qpd = FileUrl("brondel.ddq");
     TakeExport({DeviceXml(c.changes)}, ddq, qpd);
     if (!c.fault.empty()) Fault(c.fault);
-    if (c.qbaseCall != nullptr) qbfault_fail(c.qbaseCall, 1, 0);
+    if (c.qbaseCall != nullptr) {
+      ASSERT_TRUE(faults::Set(std::string("qbase.") + c.qbaseCall));
+    }
     EXPECT_EQ(-1, conn->AddDeviceFromXMLToDatabase("BronSIL")) << c.what;
-    qbfault_clear();
+    faults::ClearAll();
     const std::string& text = output->text();
     EXPECT_NE(std::string::npos, text.find(kReport)) << c.what << ": " << text;
     EXPECT_NE(std::string::npos, text.find("VxConn::AddDeviceFromXMLToDatabase " + c.text)) << c.what << ": " << text;
@@ -264,9 +266,11 @@ TEST_F(ImportTest, TheLibrarysReasonPrecedesItsFailure) {
   };
   for (const auto& c : cases) {
     TakeExport({DeviceXml()}, c.urls == 3 ? FileUrl("brondel.qpd") : "", c.urls == 4 ? FileUrl("brondel.ddq") : "");
-    if (c.qbaseCall != nullptr) qbfault_fail(c.qbaseCall, 1, 0);
+    if (c.qbaseCall != nullptr) {
+      ASSERT_TRUE(faults::Set(std::string("qbase.") + c.qbaseCall));
+    }
     EXPECT_EQ(-1, conn->AddDeviceFromXMLToDatabase("BronSIL")) << c.what;
-    qbfault_clear();
+    faults::ClearAll();
     const std::string& text = output->text();
     const std::size_t reason = text.find(c.reason);
     const std::size_t report = text.find("VxConn::AddDeviceFromXMLToDatabase " + c.text);

@@ -9,6 +9,7 @@
 #include "cadhost/control.h"
 #include "drawing/host_variables.h"
 #include "platform/acad/status.h"
+#include "platform/fault_switchboard.h"
 #include "product_fixture.h"
 #include "test_common/temp_folder.h"
 #include "usage/control.h"
@@ -146,14 +147,14 @@ TEST_F(InstallationTest, TheUsageReporterHearsOfTheInstallation) {
 
   // A reporter that fails after the hand-over: reported, and the installation still counts.
   Imported("ABC", "BRON1");
-  usage::FailMethod("ReportInstallation", static_cast<com::HRESULT>(0x80004005));
+  ASSERT_TRUE(faults::Set("usage.ReportInstallation=0x80004005"));
   EXPECT_EQ(0, conn->InstallSilencer());
   EXPECT_NE(std::string::npos, output->text().find("InstallSilencer")) << output->text();
   EXPECT_EQ(1u, cadhost::QueuedTexts().size());
 
   // The host refuses the insertion command: said, -1, and the product now in the project is still reported.
   Imported("ABC", "BRON1");
-  usage::ClearFaults();
+  faults::ClearAll();
   usage::ClearCalls();
   cadhost::RefuseQueuedInput(acad::eNotApplicable);
   EXPECT_EQ(-1, conn->InstallSilencer());

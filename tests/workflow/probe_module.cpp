@@ -1,15 +1,14 @@
 // A cadhost application that runs the first steps of the silencer workflow on the open drawing: the command
 // WFPROBE makes a session, lets the user pick a duct, takes the configurator's export and prints what each
 // step gave. Settings from the environment:
-//   WORKFLOW_PROBE_TICKS=N        the tick count the session identifier is made from
 //   WORKFLOW_PROBE_CONFIGURATOR=U the configurator's base address ("/export/<id>.xml" is appended)
+// The tick count the session identifier is made from comes from the fault switch win.GetTickCount.
 #include <cstdlib>
 #include <string>
 
 #include "modules/plugin_names.h"
 #include "platform/acad/app.h"
 #include "platform/acad/registry.h"
-#include "platform/win/faults.h"
 #include "support/diagnostics.h"
 #include "workflow/vx_conn.h"
 #include "test_common/probe_command_module.h"
@@ -19,8 +18,6 @@ const char* PluginModuleFileName() { return "workflow_probe.arx"; }
 namespace {
 
 void Probe() {
-  if (const char* ticks = std::getenv("WORKFLOW_PROBE_TICKS"))
-    win::faults::FixTickCount(static_cast<win::DWORD>(std::strtoul(ticks, nullptr, 10)));
   VxConn conn;
   const int initialized = conn.Initialize();
   support::PrintToCommandLine("\nprobe: Initialize %d, session %s, work folder %s\n", initialized,

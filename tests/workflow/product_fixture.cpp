@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "qbase/faults.h"
+#include "platform/fault_switchboard.h"
 #include "qbase/qbase640.h"
 #include "vexor/control.h"
 #include "vexor/model.h"
@@ -31,7 +31,7 @@ void ProductTest::SetUp() {
 
 void ProductTest::TearDown() {
   conn.reset();
-  qbfault_clear();
+  faults::ClearAll();
   test_common::ConfiguratorControl(*server_, "reset", "");
   cadhost::RefuseQueuedInput(0);
   cadhost::ForgetQueuedTexts();

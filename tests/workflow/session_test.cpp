@@ -14,7 +14,7 @@
 #include "platform/com/registration.h"
 #include "platform/fault_switchboard.h"
 #include "platform/usage_com.h"
-#include "platform/win/faults.h"
+#include "platform/fault_switchboard.h"
 #include "platform/win/library.h"
 #include "modules/plugin_names.h"
 #include "platform/posix/open_handles.h"
@@ -54,14 +54,14 @@ TEST_F(SessionTest, IdentifierIsTheDigestOfTheTickCountText) {
       {0x80000000u, "034FF5946105F089278EEA60C488A90B"},  // "-2147483648"
   };
   for (const auto& c : cases) {
-    win::faults::FixTickCount(c.ticks);
+    ASSERT_TRUE(faults::Set("win.GetTickCount:1+=" + std::to_string(c.ticks)));
     VxConn first, second;
     ASSERT_EQ(first.Initialize(), 0);
     ASSERT_EQ(second.Initialize(), 0);
     EXPECT_EQ(first.sessionId, c.id) << c.ticks;
     EXPECT_EQ(second.sessionId, first.sessionId) << "equal tick counts give equal identifiers";
   }
-  win::faults::ReleaseTickCount();
+  faults::ClearAll();
   VxConn live;
   ASSERT_EQ(live.Initialize(), 0);
   EXPECT_TRUE(std::regex_match(live.sessionId, std::regex("[0-9A-F]{32}"))) << live.sessionId;
@@ -142,8 +142,8 @@ TEST_F(SessionTest, TemporaryFolderIsGoneAfterTheSessionAlsoWhenAStepThrows) {
 TEST_F(SessionTest, TemporaryFolderThatCannotBeMadeStopsTheSessionAndDeletesNothing) {
   std::ofstream(TempFolder() + "/someone_elses_file") << "keep me";
   usage::Register();
-  for (const win::faults::Call refused : {win::faults::Call::GetTempFileNameA, win::faults::Call::CreateDirectoryA}) {
-    win::faults::FailCall(refused, 1);
+  for (const char* refused : {"win.GetTempFileNameA", "win.CreateDirectoryA"}) {
+    ASSERT_TRUE(faults::Set(refused));
     output->clear();
     usage::ClearCalls();
     {
@@ -272,7 +272,7 @@ TEST_F(SessionTest, UsageReporterAbsentPresentOrFailing) {
   struct Case {
     const char* name;
     bool registered;
-    const char* fault;  // usage::ApplyFaultSpec list
+    const char* fault;  // a fault switch of the usage reporter
     bool bound;
     bool initializeThrows;
     std::vector<std::string> calls;
@@ -280,19 +280,19 @@ TEST_F(SessionTest, UsageReporterAbsentPresentOrFailing) {
   const Case cases[] = {
       {"not installed", false, "", false, false, {}},
       {"installed", true, "", true, false, {"StartSession(0)", "EndSession()"}},
-      {"does not run", true, "Run", false, false, {}},
-      {"refuses the interface", true, "QueryInterface", false, false, {}},
-      {"first method fails", true, "StartSession", true, true, {"StartSession(0)", "EndSession()"}},
-      {"fifth method fails", true, "EndSession=0x8001010E", true, false, {"StartSession(0)", "EndSession()"}},
+      {"does not run", true, "usage.Run", false, false, {}},
+      {"refuses the interface", true, "usage.QueryInterface", false, false, {}},
+      {"first method fails", true, "usage.StartSession", true, true, {"StartSession(0)", "EndSession()"}},
+      {"fifth method fails", true, "usage.EndSession=0x8001010E", true, false, {"StartSession(0)", "EndSession()"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     usage::Unregister();
     usage::ClearCalls();
-    usage::ClearFaults();
+    faults::ClearAll();
     if (c.registered) usage::Register();
     std::string error;
-    ASSERT_TRUE(usage::ApplyFaultSpec(c.fault, &error)) << error;
+    ASSERT_TRUE(faults::Set(c.fault, &error)) << error;
     output->clear();
     std::string folder;
     try {

@@ -11,7 +11,6 @@
 
 #include "cadhost/drawing.h"
 #include "platform/fault_switchboard.h"
-#include "platform/win/faults.h"
 #include "platform/win/library.h"
 #include "usage/control.h"
 #include "vexor/control.h"
@@ -68,8 +67,7 @@ void WorkflowTest::SetUp() {
   vexor::Start(vexor::ParseModel(cadhost::DrawingSection("VexorModel")));
   usage::Unregister();
   usage::ClearCalls();
-  usage::ClearFaults();
-  win::faults::ClearFaults();
+  faults::ClearAll();
 
   tempFolder_ = MakeTempFolder("workflow_tmp_");
   ASSERT_FALSE(tempFolder_.empty());
@@ -99,12 +97,10 @@ void WorkflowTest::TearDown() {
   }
   DeleteFolderTree(tempFolder_.c_str());
   DeleteFolderTree(DefaultWorkFolder().c_str());
-  win::faults::ClearFaults();
+  faults::ClearAll();
   usage::Unregister();
-  usage::ClearFaults();
   EXPECT_EQ(usage::LiveObjects(), 0) << "the session released the usage reporter";
   vexor::Stop();
-  faults::ClearAll();
   EXPECT_EQ(vexor::ClientReferences(), 0) << "the session released the host";
   EXPECT_EQ(cadhost::OpenObjectCount(), 0);
 }

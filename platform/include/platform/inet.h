@@ -18,13 +18,14 @@
 // - The HTTP status is not examined: an error page is content like any other.
 // - A transfer that breaks off before the announced end (connection closed, chunk cut, time-out) makes
 //   InternetReadFile fail after every byte that did arrive has been handed out.
-// - No bytes for the receive time-out (60 s; setting BRONDEL_INET_RECEIVE_TIMEOUT_MS) while waiting for the
+// - No bytes for the receive time-out (60 s, or the setting BRONDEL_INET_RECEIVE_TIMEOUT_MS) while waiting for the
 //   response or for more of it is a failure, so a stalled server never blocks the caller for good.
 //   Connecting has its own limit of 60 s.
 // - INTERNET_OPEN_TYPE_PRECONFIG means the system's proxy settings: the usual proxy environment variables
 //   (http_proxy, https_proxy, ftp_proxy, all_proxy, no_proxy).
 // - The connected state is "some network interface other than loopback is up and has an address".
-//   Tests switch it with BRONDEL_INET_CONNECTED=0 (never connected) or =1 (always connected).
+//   Tests switch it with the fault switch inet.InternetGetConnectedState (offline, or with the value
+//   "connected" connected whatever the system says; platform/fault_switchboard.h).
 #pragma once
 
 #include <cstdint>

@@ -3,23 +3,15 @@
 #include <net/if.h>
 #include <sys/socket.h>
 
-#include <cstdlib>
-#include <cstring>
+#include <optional>
 
+#include "fault_points.h"
 #include "platform/inet.h"
 
 #define INET_API __attribute__((visibility("default")))
 
 namespace inet {
 namespace {
-
-// BRONDEL_INET_CONNECTED=0 or =1 overrides what the interfaces say; anything else is ignored.
-int ForcedState() {
-  const char* text = std::getenv("BRONDEL_INET_CONNECTED");
-  if (text && std::strcmp(text, "0") == 0) return 0;
-  if (text && std::strcmp(text, "1") == 0) return 1;
-  return -1;
-}
 
 bool AnyInterfaceUp() {
   ifaddrs* list = nullptr;
@@ -39,8 +31,8 @@ bool AnyInterfaceUp() {
 }  // namespace
 
 INET_API BOOL InternetGetConnectedState(DWORD* flags, DWORD /*reserved*/) {
-  const int forced = ForcedState();
-  const bool connected = forced >= 0 ? forced == 1 : AnyInterfaceUp();
+  const std::optional<bool> switched = faults::ConnectedStateSwitch();
+  const bool connected = switched ? *switched : AnyInterfaceUp();
   if (flags) *flags = connected ? INTERNET_CONNECTION_LAN : INTERNET_CONNECTION_OFFLINE;
   return connected ? 1 : 0;
 }

@@ -35,8 +35,12 @@ Clipboard& Board() {
 }  // namespace
 
 UINT RegisterClipboardFormatA(const char* formatName) {
-  if (formatName == nullptr || formatName[0] == '\0' || faults::ShouldFail(faults::Call::RegisterClipboardFormat)) {
+  if (formatName == nullptr || formatName[0] == '\0') {
     SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  if (const auto error = faults::Failure("RegisterClipboardFormat", ERROR_INVALID_PARAMETER)) {
+    SetLastError(*error);
     return 0;
   }
   Clipboard& board = Board();
@@ -59,7 +63,11 @@ BOOL OpenClipboard(HWND owner) {
   }
   Clipboard& board = Board();
   std::lock_guard<std::mutex> guard(board.mutex);
-  if (faults::ShouldFail(faults::Call::OpenClipboard) || (board.open && board.opener != owner)) {
+  if (const auto error = faults::Failure("OpenClipboard", ERROR_ACCESS_DENIED)) {
+    SetLastError(*error);
+    return 0;
+  }
+  if (board.open && board.opener != owner) {
     SetLastError(ERROR_ACCESS_DENIED);
     return 0;
   }
@@ -77,8 +85,8 @@ BOOL EmptyClipboard() {
       SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
       return 0;
     }
-    if (faults::ShouldFail(faults::Call::EmptyClipboard)) {
-      SetLastError(ERROR_ACCESS_DENIED);
+    if (const auto error = faults::Failure("EmptyClipboard", ERROR_ACCESS_DENIED)) {
+      SetLastError(*error);
       return 0;
     }
     for (const auto& entry : board.data) released.push_back(entry.second);
@@ -98,8 +106,12 @@ HANDLE SetClipboardData(UINT format, HANDLE block) {
       SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
       return nullptr;
     }
-    if (format == 0 || faults::ShouldFail(faults::Call::SetClipboardData)) {
+    if (format == 0) {
       SetLastError(ERROR_INVALID_PARAMETER);
+      return nullptr;
+    }
+    if (const auto error = faults::Failure("SetClipboardData", ERROR_INVALID_PARAMETER)) {
+      SetLastError(*error);
       return nullptr;
     }
     if (!blocks::IsLive(block)) {

@@ -306,8 +306,8 @@ LRESULT DispatchMessageA(const MSG* message) {
 }
 
 INT_PTR DialogBoxParamA(HINSTANCE instance, const char* templateName, HWND owner, DLGPROC proc, LPARAM param) {
-  if (faults::ShouldFail(faults::Call::DialogBoxParamA)) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+  if (const auto error = faults::Failure("DialogBoxParamA", ERROR_NOT_ENOUGH_MEMORY)) {
+    SetLastError(*error);
     return -1;
   }
   const HWND focusBefore = GetFocus();
@@ -349,8 +349,8 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, const char* templateName, HWND owner
 }
 
 HWND CreateDialogParamA(HINSTANCE instance, const char* templateName, HWND owner, DLGPROC proc, LPARAM param) {
-  if (faults::ShouldFail(faults::Call::CreateDialogParamA)) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+  if (const auto error = faults::Failure("CreateDialogParamA", ERROR_NOT_ENOUGH_MEMORY)) {
+    SetLastError(*error);
     return nullptr;
   }
   const DialogResource* resource = detail::FindDialogResource(instance, templateName);

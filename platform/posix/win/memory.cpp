@@ -45,8 +45,8 @@ bool IsLive(HGLOBAL handle) {
 }  // namespace blocks
 
 HGLOBAL GlobalAlloc(UINT flags, std::size_t bytes) {
-  if (faults::ShouldFail(faults::Call::GlobalAlloc)) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+  if (const auto error = faults::Failure("GlobalAlloc", ERROR_NOT_ENOUGH_MEMORY)) {
+    SetLastError(*error);
     return nullptr;
   }
   // One byte at least, so that even an empty block has an address to lock.
@@ -63,8 +63,8 @@ HGLOBAL GlobalAlloc(UINT flags, std::size_t bytes) {
 }
 
 void* GlobalLock(HGLOBAL handle) {
-  if (faults::ShouldFail(faults::Call::GlobalLock)) {
-    SetLastError(ERROR_INVALID_HANDLE);
+  if (const auto error = faults::Failure("GlobalLock", ERROR_INVALID_HANDLE)) {
+    SetLastError(*error);
     return nullptr;
   }
   std::lock_guard<std::mutex> guard(Table().mutex);

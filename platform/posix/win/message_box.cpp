@@ -54,8 +54,8 @@ int Show(const MessageBoxRequest& request) {
 }  // namespace
 
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
-  if (faults::ShouldFail(faults::Call::MessageBoxA)) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+  if (const auto error = faults::Failure("MessageBoxA", ERROR_NOT_ENOUGH_MEMORY)) {
+    SetLastError(*error);
     return 0;
   }
   return Show({owner, Utf8FromWide(WideFromAnsi(text).c_str()), Utf8FromWide(WideFromAnsi(caption).c_str()), type});

@@ -109,7 +109,7 @@ BOOL CreateProcessA(const char* applicationName, char* commandLine, void* /*proc
   const std::string program = applicationName != nullptr ? std::string(applicationName) : FirstWord(commandLine);
   if (program.empty()) return Fail(ERROR_INVALID_PARAMETER);
   if (commandLine != nullptr && std::strlen(commandLine) > kMaxCommandLine) return Fail(ERROR_FILENAME_EXCED_RANGE);
-  if (faults::ShouldFail(faults::Call::CreateProcessA)) return Fail(ERROR_FILE_NOT_FOUND);
+  if (const auto error = faults::Failure("CreateProcessA", ERROR_FILE_NOT_FOUND)) return Fail(*error);
   const std::string programPath = posix::PosixPathOfAnsi(program.c_str());
   struct stat st {};
   if (::stat(programPath.c_str(), &st) != 0) return Fail(ERROR_FILE_NOT_FOUND);

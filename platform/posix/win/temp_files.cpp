@@ -43,7 +43,7 @@ std::string TempName(const char* path, const char* prefix, UINT number) {
 
 UINT GetTempFileNameA(const char* path, const char* prefix, UINT unique, char* buffer) {
   if (path == nullptr || prefix == nullptr || buffer == nullptr) return FailName(ERROR_INVALID_PARAMETER);
-  if (faults::ShouldFail(faults::Call::GetTempFileNameA)) return FailName(ERROR_ACCESS_DENIED);
+  if (const auto error = faults::Failure("GetTempFileNameA", ERROR_ACCESS_DENIED)) return FailName(*error);
   if (unique != 0) {
     const std::string name = TempName(path, prefix, unique);
     if (name.size() >= MAX_PATH) return FailName(ERROR_BUFFER_OVERFLOW);
@@ -78,8 +78,8 @@ BOOL CreateDirectoryA(const char* path, void* security) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return 0;
   }
-  if (faults::ShouldFail(faults::Call::CreateDirectoryA)) {
-    SetLastError(ERROR_ACCESS_DENIED);
+  if (const auto error = faults::Failure("CreateDirectoryA", ERROR_ACCESS_DENIED)) {
+    SetLastError(*error);
     return 0;
   }
   const std::string fileSystemPath = posix::PosixPathOfAnsi(path);

@@ -1,27 +1,13 @@
 #include <time.h>
 
-#include <atomic>
-#include <cstdint>
-
-#include "platform/win/faults.h"
+#include "fault_points.h"
 #include "platform/win/tick.h"
 
 namespace win {
-namespace {
-
-// The fixed tick count in the low 32 bits, and bit 32 set while it is fixed.
-std::atomic<std::uint64_t>& FixedTicks() {
-  static std::atomic<std::uint64_t> fixed{0};
-  return fixed;
-}
-
-constexpr std::uint64_t kFixed = std::uint64_t{1} << 32;
-
-}  // namespace
 
 DWORD GetTickCount() {
-  const std::uint64_t fixed = FixedTicks().load();
-  if (fixed & kFixed) return static_cast<DWORD>(fixed);
+  // A test pins the count through the fault switch win.GetTickCount (platform/win/faults.h).
+  if (const auto pinned = faults::Failure("GetTickCount", 0)) return *pinned;
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   const unsigned long long ms =
@@ -29,10 +15,4 @@ DWORD GetTickCount() {
   return static_cast<DWORD>(ms);  // wraps as the platform's count does
 }
 
-namespace faults {
-
-void FixTickCount(DWORD ticks) { FixedTicks().store(kFixed | ticks); }
-void ReleaseTickCount() { FixedTicks().store(0); }
-
-}  // namespace faults
 }  // namespace win

@@ -5,6 +5,8 @@
 // connected-state switch for tests.
 #include "platform/inet.h"
 
+#include "fault_points.h"
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -14,6 +16,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -92,14 +95,6 @@ class Held {
  private:
   Handle* handle_ = nullptr;
 };
-
-// BRONDEL_INET_CONNECTED=0 or =1 overrides what the system says; anything else is ignored.
-int ForcedState() {
-  const char* text = std::getenv("BRONDEL_INET_CONNECTED");
-  if (text && std::strcmp(text, "0") == 0) return 0;
-  if (text && std::strcmp(text, "1") == 0) return 1;
-  return -1;
-}
 
 DWORD ReceiveTimeoutMs() {
   const char* text = std::getenv("BRONDEL_INET_RECEIVE_TIMEOUT_MS");
@@ -243,10 +238,9 @@ long long AnnouncedLength(::HINTERNET request, const char* url) {
 }  // namespace
 
 BOOL InternetGetConnectedState(DWORD* flags, DWORD reserved) {
-  const int forced = ForcedState();
-  if (forced >= 0) {
-    if (flags) *flags = forced == 1 ? INTERNET_CONNECTION_LAN : INTERNET_CONNECTION_OFFLINE;
-    return forced;
+  if (const std::optional<bool> switched = faults::ConnectedStateSwitch()) {
+    if (flags) *flags = *switched ? INTERNET_CONNECTION_LAN : INTERNET_CONNECTION_OFFLINE;
+    return *switched ? TRUE : FALSE;
   }
   ::DWORD nativeFlags = 0;
   const BOOL connected = ::InternetGetConnectedState(&nativeFlags, reserved);

@@ -1,42 +1,39 @@
 // The clipboard on Win32: the system's, with the port's fault switches in front of it.
 #include "platform/win/clipboard.h"
 
-#include "../../posix/win/fault_points.h"
-
-// <windows.h> defines RegisterClipboardFormat as a macro: name the switch before it.
-constexpr win::faults::Call kRegisterFormatSwitch = win::faults::Call::RegisterClipboardFormat;
+#include "fault_points.h"
 
 #include "win32.h"
 
 namespace win {
 
 UINT RegisterClipboardFormatA(const char* formatName) {
-  if (faults::ShouldFail(kRegisterFormatSwitch)) {
-    ::SetLastError(ERROR_INVALID_PARAMETER);
+  if (const auto error = faults::Failure("RegisterClipboardFormat", ERROR_INVALID_PARAMETER)) {
+    ::SetLastError(*error);
     return 0;
   }
   return ::RegisterClipboardFormatA(formatName);
 }
 
 BOOL OpenClipboard(HWND owner) {
-  if (faults::ShouldFail(faults::Call::OpenClipboard)) {
-    ::SetLastError(ERROR_ACCESS_DENIED);
+  if (const auto error = faults::Failure("OpenClipboard", ERROR_ACCESS_DENIED)) {
+    ::SetLastError(*error);
     return FALSE;
   }
   return ::OpenClipboard(static_cast<::HWND>(owner));
 }
 
 BOOL EmptyClipboard() {
-  if (faults::ShouldFail(faults::Call::EmptyClipboard)) {
-    ::SetLastError(ERROR_ACCESS_DENIED);
+  if (const auto error = faults::Failure("EmptyClipboard", ERROR_ACCESS_DENIED)) {
+    ::SetLastError(*error);
     return FALSE;
   }
   return ::EmptyClipboard();
 }
 
 HANDLE SetClipboardData(UINT format, HANDLE block) {
-  if (faults::ShouldFail(faults::Call::SetClipboardData)) {
-    ::SetLastError(ERROR_INVALID_PARAMETER);
+  if (const auto error = faults::Failure("SetClipboardData", ERROR_INVALID_PARAMETER)) {
+    ::SetLastError(*error);
     return nullptr;
   }
   return ::SetClipboardData(format, block);

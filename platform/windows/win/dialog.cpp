@@ -11,7 +11,7 @@
 // user. The fault switches fail the calls before anything is made, as on POSIX.
 #include "platform/win/dialog.h"
 #include "platform/win/dialog_input.h"
-#include "../../posix/win/fault_points.h"
+#include "fault_points.h"
 
 #include <cctype>
 #include <functional>
@@ -245,8 +245,8 @@ bool AnswerFromDialogSource(::HWND dialog, const std::function<void(::HWND)>& ab
 }  // namespace detail
 
 INT_PTR DialogBoxParamA(HINSTANCE instance, const char* templateName, HWND owner, DLGPROC proc, LPARAM param) {
-  if (faults::ShouldFail(faults::Call::DialogBoxParamA)) {
-    ::SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+  if (const auto error = faults::Failure("DialogBoxParamA", ERROR_NOT_ENOUGH_MEMORY)) {
+    ::SetLastError(*error);
     return -1;
   }
   const DialogResource* resource = detail::FindDialogResource(instance, templateName);
@@ -276,8 +276,8 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, const char* templateName, HWND owner
 }
 
 HWND CreateDialogParamA(HINSTANCE instance, const char* templateName, HWND owner, DLGPROC proc, LPARAM param) {
-  if (faults::ShouldFail(faults::Call::CreateDialogParamA)) {
-    ::SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+  if (const auto error = faults::Failure("CreateDialogParamA", ERROR_NOT_ENOUGH_MEMORY)) {
+    ::SetLastError(*error);
     return nullptr;
   }
   const DialogResource* resource = detail::FindDialogResource(instance, templateName);

@@ -1,22 +1,22 @@
 // Global memory on Win32, with the port's fault switches in front of the system's calls.
 #include "platform/win/memory.h"
 
-#include "../../posix/win/fault_points.h"
+#include "fault_points.h"
 #include "win32.h"
 
 namespace win {
 
 HGLOBAL GlobalAlloc(UINT flags, std::size_t bytes) {
-  if (faults::ShouldFail(faults::Call::GlobalAlloc)) {
-    ::SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+  if (const auto error = faults::Failure("GlobalAlloc", ERROR_NOT_ENOUGH_MEMORY)) {
+    ::SetLastError(*error);
     return nullptr;
   }
   return ::GlobalAlloc(flags, bytes);
 }
 
 void* GlobalLock(HGLOBAL block) {
-  if (faults::ShouldFail(faults::Call::GlobalLock)) {
-    ::SetLastError(ERROR_INVALID_HANDLE);
+  if (const auto error = faults::Failure("GlobalLock", ERROR_INVALID_HANDLE)) {
+    ::SetLastError(*error);
     return nullptr;
   }
   return ::GlobalLock(block);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "../../posix/win/fault_points.h"
+#include "fault_points.h"
 #include "platform/win/codepage.h"
 #include "platform/win/error.h"
 #include "message_box_source.h"
@@ -14,8 +14,8 @@
 namespace win {
 
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
-  if (faults::ShouldFail(faults::Call::MessageBoxA)) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+  if (const auto error = faults::Failure("MessageBoxA", ERROR_NOT_ENOUGH_MEMORY)) {
+    SetLastError(*error);
     return 0;
   }
   if (const MessageBoxAnswerSource source = detail::InstalledMessageBoxAnswerSource()) {

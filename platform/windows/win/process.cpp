@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "../../posix/win/fault_points.h"
+#include "fault_points.h"
 #include "child_watch.h"
 
 namespace win {
@@ -34,8 +34,8 @@ BOOL CreateProcessA(const char* applicationName, char* commandLine, void* proces
     ::SetLastError(ERROR_FILENAME_EXCED_RANGE);
     return FALSE;
   }
-  if (faults::ShouldFail(faults::Call::CreateProcessA)) {
-    ::SetLastError(ERROR_FILE_NOT_FOUND);
+  if (const auto error = faults::Failure("CreateProcessA", ERROR_FILE_NOT_FOUND)) {
+    ::SetLastError(*error);
     return FALSE;
   }
   ::STARTUPINFOA nativeStartup{};

@@ -5,22 +5,22 @@
 
 #include <cerrno>
 
-#include "../../posix/win/fault_points.h"
+#include "fault_points.h"
 #include "win32.h"
 
 namespace win {
 
 UINT GetTempFileNameA(const char* path, const char* prefix, UINT unique, char* buffer) {
-  if (faults::ShouldFail(faults::Call::GetTempFileNameA)) {
-    ::SetLastError(ERROR_ACCESS_DENIED);
+  if (const auto error = faults::Failure("GetTempFileNameA", ERROR_ACCESS_DENIED)) {
+    ::SetLastError(*error);
     return 0;
   }
   return ::GetTempFileNameA(path, prefix, unique, buffer);
 }
 
 BOOL CreateDirectoryA(const char* path, void* security) {
-  if (faults::ShouldFail(faults::Call::CreateDirectoryA)) {
-    ::SetLastError(ERROR_ACCESS_DENIED);
+  if (const auto error = faults::Failure("CreateDirectoryA", ERROR_ACCESS_DENIED)) {
+    ::SetLastError(*error);
     return FALSE;
   }
   return ::CreateDirectoryA(path, static_cast<::LPSECURITY_ATTRIBUTES>(security));

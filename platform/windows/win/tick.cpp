@@ -1,30 +1,15 @@
-// The tick count on Win32, with the port's switch that fixes it for tests.
-#include <atomic>
-#include <cstdint>
-
-#include "platform/win/faults.h"
+// The tick count on Win32, with the port's fault switch in front of it.
 #include "platform/win/tick.h"
 
+#include "fault_points.h"
 #include "win32.h"
 
 namespace win {
-namespace {
-
-// The fixed tick count in the low 32 bits, and bit 32 set while it is fixed.
-std::atomic<std::uint64_t> fixedTicks{0};
-constexpr std::uint64_t kFixed = std::uint64_t{1} << 32;
-
-}  // namespace
 
 DWORD GetTickCount() {
-  const std::uint64_t fixed = fixedTicks.load();
-  if (fixed & kFixed) return static_cast<DWORD>(fixed);
+  // A test pins the count through the fault switch win.GetTickCount (platform/win/faults.h).
+  if (const auto pinned = faults::Failure("GetTickCount", 0)) return *pinned;
   return ::GetTickCount();
 }
-
-namespace faults {
-void FixTickCount(DWORD ticks) { fixedTicks.store(kFixed | ticks); }
-void ReleaseTickCount() { fixedTicks.store(0); }
-}  // namespace faults
 
 }  // namespace win

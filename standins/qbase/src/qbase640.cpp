@@ -75,8 +75,8 @@ QBHANDLE ddq_opendatabase(const char* path, int16_t /*mode*/, int /*flags*/) {
     Fail("ddq_opendatabase", "no path");
     return -1;
   }
-  if (qbase::FaultHits("ddq_opendatabase")) {
-    Fail("ddq_opendatabase", "failed on request");
+  if (const auto reason = qbase::FaultReason("ddq_opendatabase")) {
+    Fail("ddq_opendatabase", *reason);
     return -1;
   }
   const std::string file = FileSystemPath("ddq_opendatabase", path);
@@ -113,8 +113,8 @@ int ddq_classsymboltoID(QBHANDLE dictionary, const char* symbol, QBCLASSID* clas
     Fail("ddq_classsymboltoID", "no class symbol or no place for the identifier");
     return 0;
   }
-  if (qbase::FaultHits("ddq_classsymboltoID")) {
-    Fail("ddq_classsymboltoID", "failed on request");
+  if (const auto reason = qbase::FaultReason("ddq_classsymboltoID")) {
+    Fail("ddq_classsymboltoID", *reason);
     return 0;
   }
   const qbase::RecordClass* found = entry->object->FindClass(std::string_view(symbol));
@@ -132,8 +132,8 @@ QBHANDLE qbopendatabase(const char* dictionaryPath, const char* databasePath, in
     Fail("qbopendatabase", "no database path");
     return -1;
   }
-  if (qbase::FaultHits("qbopendatabase")) {
-    Fail("qbopendatabase", "failed on request");
+  if (const auto reason = qbase::FaultReason("qbopendatabase")) {
+    Fail("qbopendatabase", *reason);
     return -1;
   }
   const std::string databaseFile = FileSystemPath("qbopendatabase", databasePath);
@@ -179,8 +179,8 @@ void qbclosedatabase(QBHANDLE database) {
   }
   // Outside the lock: the last commit may take a moment.
   std::string error;
-  if (qbase::FaultHits("qbclosedatabase")) {
-    closing->file->CloseFailingCommit("failed on request", &error);
+  if (const auto reason = qbase::FaultReason("qbclosedatabase")) {
+    closing->file->CloseFailingCommit(*reason, &error);
     Fail("qbclosedatabase", error);
   } else if (!closing->file->Close(&error)) {
     Fail("qbclosedatabase", error);
@@ -222,8 +222,8 @@ void qbdeleterec(QBHANDLE database, const QBCLASSID* classId, const char* key) {
     Fail("qbdeleterec", "no key");
     return;
   }
-  if (qbase::FaultHits("qbdeleterec")) {
-    Fail("qbdeleterec", "failed on request");
+  if (const auto reason = qbase::FaultReason("qbdeleterec")) {
+    Fail("qbdeleterec", *reason);
     return;
   }
   bool removed = false;
@@ -244,8 +244,8 @@ QBRECORD qbcreaterec(QBHANDLE database, const QBCLASSID* classId, const char* ke
   }
   const char* symbol = ResolveClass("qbcreaterec", entry->object.get(), classId);
   if (symbol == nullptr) return nullptr;
-  if (qbase::FaultHits("qbcreaterec")) {
-    Fail("qbcreaterec", "failed on request");
+  if (const auto reason = qbase::FaultReason("qbcreaterec")) {
+    Fail("qbcreaterec", *reason);
     return nullptr;
   }
   if (key == nullptr) {
@@ -281,7 +281,7 @@ void qbinsertatt(QBHANDLE database, QBRECORD* recordAddress, int16_t number, con
   if (definition == nullptr) return markBad("not defined in the dictionary");
   if (count < 0) return markBad("negative count");
   if (count > 0 && value == nullptr) return markBad("no value");
-  if (qbase::FaultHits("qbinsertatt")) return markBad("failed on request");
+  if (const auto reason = qbase::FaultReason("qbinsertatt")) return markBad(*reason);
   qbase::AttributeValue& stored = record->data.attributes[number];
   stored.count = count;
   if (count == 0) {
@@ -319,8 +319,8 @@ int16_t qbsaverec(QBHANDLE database, QBRECORD record) {
     Fail("qbsaverec", "record " + record->data.key + " not saved: " + record->badReason);
     return -4;
   }
-  if (qbase::FaultHits("qbsaverec")) {
-    Fail("qbsaverec", "record " + record->data.key + " not saved: failed on request");
+  if (const auto reason = qbase::FaultReason("qbsaverec")) {
+    Fail("qbsaverec", "record " + record->data.key + " not saved: " + *reason);
     return -6;
   }
   std::string error;
@@ -344,8 +344,8 @@ QBRECORD qbfindrec(QBHANDLE database, const char* classSymbol, const char* key, 
     Fail("qbfindrec", "no class symbol or no key");
     return nullptr;
   }
-  if (qbase::FaultHits("qbfindrec")) {
-    Fail("qbfindrec", "failed on request");
+  if (const auto reason = qbase::FaultReason("qbfindrec")) {
+    Fail("qbfindrec", *reason);
     return nullptr;
   }
   qbase::Record found;

@@ -2,7 +2,8 @@
 // (installs the reporter) and revokes it when unloaded.
 //
 // Environment:
-//   USAGE_FAULTS=LIST   failing methods, as usage::ApplyFaultSpec reads them ("StartSession,EndSession=0x80004005")
+//   BRONDEL_FAULTS=LIST failing methods, group "usage" (usage/control.h): "usage.StartSession,usage.EndSession=0x80004005";
+//                       a list the reporter cannot take refuses the load
 //   USAGE_CALL_LOG=FILE every call is appended to FILE as one line
 // Command USAGECALLS prints the calls recorded so far, one line each.
 #include <cstdlib>
@@ -32,12 +33,11 @@ acad::AcEdCommandStack* CommandStack() {
 }
 
 bool Start() {
-  if (const char* faults = std::getenv("USAGE_FAULTS")) {
-    std::string error;
-    if (!usage::ApplyFaultSpec(faults, &error)) {
-      Say("USAGE_FAULTS: " + error);
-      return false;
-    }
+  const char* faults = std::getenv("BRONDEL_FAULTS");
+  std::string error;
+  if (!usage::SetFaultSwitches(faults != nullptr ? faults : "", &error)) {
+    Say(error);
+    return false;
   }
   if (const char* log = std::getenv("USAGE_CALL_LOG")) usage::SetCallLogFile(log);
   usage::Register();

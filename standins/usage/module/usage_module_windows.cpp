@@ -3,7 +3,8 @@
 // unloaded, as the Linux module registers and revokes the class.
 //
 // Environment, read by the reporter's DLL itself whenever a client asks for the class:
-//   USAGE_FAULTS=LIST   failing methods; a bad list refuses the load here, as on Linux
+//   BRONDEL_FAULTS=LIST failing methods, group "usage"; a list the reporter cannot take refuses the load here,
+//                       as on Linux
 //   USAGE_CALL_LOG=FILE every call is appended to FILE as one line
 // Command USAGECALLS prints the lines of the call log so far.
 #include <fstream>
@@ -64,7 +65,7 @@ std::wstring ReporterDll() {
   return module.substr(0, module.find_last_of(L"\\/") + 1) + L"usage_reporter.dll";
 }
 
-// Asks the DLL for its class once, as a client would: it reads USAGE_FAULTS then and refuses a bad list.
+// Asks the DLL for its class once, as a client would: it reads BRONDEL_FAULTS then and refuses a bad list.
 bool FaultListAccepted(const std::wstring& dll) {
   const HMODULE library = ::LoadLibraryW(dll.c_str());
   if (library == nullptr) return false;
@@ -87,7 +88,7 @@ acad::AcEdCommandStack* CommandStack() {
 bool Start() {
   const std::wstring dll = ReporterDll();
   if (!FaultListAccepted(dll)) {
-    Say("USAGE_FAULTS: the reporter refuses the list \"" + Environment("USAGE_FAULTS") + "\"");
+    Say("BRONDEL_FAULTS: the reporter refuses the list \"" + Environment("BRONDEL_FAULTS") + "\"");
     return false;
   }
   std::string error;

@@ -4,7 +4,7 @@
 //
 // The switches come from the environment of the process, read again whenever a client asks for the class, so
 // that a process sets them before it creates the reporter:
-//   USAGE_FAULTS=LIST    failing methods, as usage::ApplyFaultSpec reads them; a bad list refuses the class
+//   BRONDEL_FAULTS=LIST  failing methods, group "usage" (usage/control.h); a list it cannot take refuses the class
 //   USAGE_CALL_LOG=FILE  every call is appended to FILE as one line (the record a test reads from outside)
 #include <cstdio>
 #include <string>
@@ -35,15 +35,11 @@ bool Environment(const char* name, std::string* value) {
 }
 
 bool ApplyEnvironment() {
-  usage::ClearFaults();
   std::string text;
-  if (Environment("USAGE_FAULTS", &text)) {
-    std::string error;
-    if (!usage::ApplyFaultSpec(text, &error)) {
-      usage::ClearFaults();
-      std::fprintf(stderr, "Usage reporter: USAGE_FAULTS: %s\n", error.c_str());
-      return false;
-    }
+  std::string error;
+  if (!usage::SetFaultSwitches(Environment("BRONDEL_FAULTS", &text) ? text : std::string(), &error)) {
+    std::fprintf(stderr, "Usage reporter: %s\n", error.c_str());
+    return false;
   }
   usage::SetCallLogFile(Environment("USAGE_CALL_LOG", &text) ? text : std::string());
   return true;

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "inet_fetch.h"
+#include "platform/fault_switchboard.h"
 #include "platform/inet.h"
 #include "platform/win/error.h"
 #include "script_server.h"
@@ -183,15 +184,29 @@ TEST_F(InetLoopback, UnreachableServerFailsToOpen) {
   EXPECT_FALSE(Fetch("http://127.0.0.1:" + std::to_string(inet_test::ClosedPort()) + "/x", 1024).opened);
 }
 
-TEST(InetConnectedState, SwitchOverridesTheInterfaces) {
-  DWORD flags = 0;
-  inet_test::SetVariable("BRONDEL_INET_CONNECTED", "0");
-  EXPECT_FALSE(InternetGetConnectedState(&flags, 0));
-  EXPECT_EQ(flags, INTERNET_CONNECTION_OFFLINE);
-  inet_test::SetVariable("BRONDEL_INET_CONNECTED", "1");
-  EXPECT_TRUE(InternetGetConnectedState(&flags, 0));
-  EXPECT_EQ(flags, INTERNET_CONNECTION_LAN);
-  inet_test::SetVariable("BRONDEL_INET_CONNECTED", nullptr);
+TEST(InetConnectedState, SwitchOverridesTheSystem) {
+  const struct {
+    const char* item;
+    BOOL connected;
+    DWORD flags;
+  } cases[] = {
+      {"inet.InternetGetConnectedState", false, INTERNET_CONNECTION_OFFLINE},
+      {"inet.InternetGetConnectedState=offline", false, INTERNET_CONNECTION_OFFLINE},
+      {"inet.InternetGetConnectedState=connected", true, INTERNET_CONNECTION_LAN},
+      {"inet.InternetGetConnectedState=maybe", false, INTERNET_CONNECTION_OFFLINE},  // said on standard error
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    ASSERT_TRUE(faults::Set(c.item));
+    DWORD flags = 0;
+    EXPECT_EQ(c.connected, InternetGetConnectedState(&flags, 0));
+    EXPECT_EQ(c.flags, flags);
+  }
+  // A switch without "+" answers once; then the system does again, whatever it says, and a null flags
+  // pointer is fine.
+  ASSERT_TRUE(faults::Set("inet.InternetGetConnectedState=connected"));
+  EXPECT_TRUE(InternetGetConnectedState(nullptr, 0));
+  faults::ClearAll();
 }
 
 TEST(InetHandles, ForeignStaleAndWrongKindHandlesAreRefused) {

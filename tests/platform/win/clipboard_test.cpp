@@ -4,7 +4,7 @@
 
 #include "platform/win/clipboard.h"
 #include "platform/win/error.h"
-#include "platform/win/faults.h"
+#include "platform/fault_switchboard.h"
 #include "platform/win/memory.h"
 #include "platform/win/window.h"
 
@@ -27,7 +27,7 @@ class Clipboard : public ::testing::Test {
     }
   }
   void TearDown() override {
-    win::faults::ClearFaults();
+    faults::ClearAll();
     win::CloseClipboard();
     ASSERT_NE(0, win::OpenClipboard(nullptr));
     win::EmptyClipboard();
@@ -93,9 +93,9 @@ TEST_F(Clipboard, PlacedBlocksBelongToTheClipboard) {
 TEST_F(Clipboard, RefusedCallsLeaveTheBlockWithTheCaller) {
   const win::UINT format = win::RegisterClipboardFormatA("Brondel Test Record");
   ASSERT_NE(0, win::OpenClipboard(Window(1)));
-  win::faults::FailCall(win::faults::Call::EmptyClipboard, 1);
+  ASSERT_TRUE(faults::Set("win.EmptyClipboard"));
   EXPECT_EQ(0, win::EmptyClipboard());
-  win::faults::FailCall(win::faults::Call::SetClipboardData, 1);
+  ASSERT_TRUE(faults::Set("win.SetClipboardData"));
   win::HGLOBAL block = BlockWith("kept");
   EXPECT_EQ(nullptr, win::SetClipboardData(format, block));
   EXPECT_EQ(5u, win::GlobalSize(block));
@@ -104,7 +104,7 @@ TEST_F(Clipboard, RefusedCallsLeaveTheBlockWithTheCaller) {
   EXPECT_EQ(nullptr, win::SetClipboardData(format, &notABlock));
   EXPECT_EQ(win::ERROR_INVALID_HANDLE, win::GetLastError());
   win::CloseClipboard();
-  win::faults::FailCall(win::faults::Call::OpenClipboard, 1);
+  ASSERT_TRUE(faults::Set("win.OpenClipboard"));
   EXPECT_EQ(0, win::OpenClipboard(Window(1)));
 }
 

@@ -12,7 +12,7 @@
 #include "platform/win/dialog.h"
 #include "platform/win/dialog_input.h"
 #include "platform/win/error.h"
-#include "platform/win/faults.h"
+#include "platform/fault_switchboard.h"
 #include "platform/win/module.h"
 #include "platform/win/window_state.h"
 
@@ -214,8 +214,8 @@ TEST_F(DialogTest, FailuresGiveMinusOne) {
   EXPECT_EQ(-1, win::DialogBoxParamA(instance, "TEST_DIALOG", reinterpret_cast<win::HWND>(0x1), &Procedure::Run, 0));
   EXPECT_EQ(-1, win::DialogBoxParamA(reinterpret_cast<win::HINSTANCE>(0x1), "TEST_DIALOG", owner, &Procedure::Run, 0));
   // The fault switches fail the next call only.
-  win::faults::FailCall(win::faults::Call::DialogBoxParamA, 1);
-  win::faults::FailCall(win::faults::Call::CreateDialogParamA, 1);
+  ASSERT_TRUE(faults::Set("win.DialogBoxParamA"));
+  ASSERT_TRUE(faults::Set("win.CreateDialogParamA"));
   EXPECT_EQ(-1, win::DialogBoxParamA(instance, "TEST_DIALOG", owner, &Procedure::Run, 0));
   EXPECT_EQ(win::ERROR_NOT_ENOUGH_MEMORY, win::GetLastError());
   EXPECT_EQ(nullptr, win::CreateDialogParamA(instance, "TEST_DIALOG", owner, &Procedure::Run, 0));
@@ -223,7 +223,7 @@ TEST_F(DialogTest, FailuresGiveMinusOne) {
   win::HWND made = win::CreateDialogParamA(instance, "TEST_DIALOG", owner, &Procedure::Run, 0);
   EXPECT_NE(nullptr, made);
   win::DestroyWindow(made);
-  win::faults::ClearFaults();
+  faults::ClearAll();
   // A dialog whose input ends while it is still open fails instead of waiting for ever.
   Answer({{DialogInput::Kind::kEnter, 0, ""}});
   EXPECT_EQ(-1, Run());
@@ -350,12 +350,12 @@ TEST_F(DialogTest, PostedMessagesWaitInTheQueueUntilTaken) {
   win::DestroyWindow(popup);
 }
 
-// Programs take the dialogs' fault switches from BRONDEL_WIN_FAULTS, read at the first faultable call: this
-// test runs itself as such a program.
-constexpr const char* kFaults = "DialogBoxParamA,CreateDialogParamA:2";
+// Programs take the dialogs' fault switches from BRONDEL_FAULTS, read at the first faultable call: this test
+// runs itself as such a program.
+constexpr const char* kFaults = "win.DialogBoxParamA,win.CreateDialogParamA:2";
 
 TEST(DialogFaultSwitches, ComeFromTheEnvironmentOfAProgram) {
-  if (std::getenv("BRONDEL_WIN_FAULTS") != nullptr) {  // the child
+  if (std::getenv("BRONDEL_FAULTS") != nullptr) {  // the child
     ASSERT_TRUE(win::RegisterModuleResources(&kResources));
     // Were the switch not read, Escape ends the dialog with 2 instead of waiting for a user.
     win::SetDialogInputSource([](const win::DialogView&) { return DialogInput{DialogInput::Kind::kEscape, 0, ""}; });
@@ -376,10 +376,10 @@ TEST(DialogFaultSwitches, ComeFromTheEnvironmentOfAProgram) {
   ASSERT_GT(win::GetModuleFileNameA(nullptr, self, sizeof self), 0u);
   const std::string filter = "--gtest_filter=DialogFaultSwitches.ComeFromTheEnvironmentOfAProgram";
 #ifdef _WIN32
-  EXPECT_EQ(0, wide_calls::RunWithVariable(self, filter, "BRONDEL_WIN_FAULTS", kFaults));
+  EXPECT_EQ(0, wide_calls::RunWithVariable(self, filter, "BRONDEL_FAULTS", kFaults));
 #else
   const test_common::ProgramRun run =
-      test_common::RunProgram(self, {filter}, {{"BRONDEL_WIN_FAULTS", kFaults}}, std::chrono::seconds(60));
+      test_common::RunProgram(self, {filter}, {{"BRONDEL_FAULTS", kFaults}}, std::chrono::seconds(60));
   EXPECT_EQ(0, run.exitCode) << run.output << run.errors;
 #endif
 }

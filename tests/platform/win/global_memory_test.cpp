@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/win/error.h"
-#include "platform/win/faults.h"
+#include "platform/fault_switchboard.h"
 #include "platform/win/memory.h"
 
 namespace {
@@ -37,7 +37,7 @@ TEST(GlobalMemory, StaleHandlesAreRefused) {
 }
 
 TEST(GlobalMemory, InjectedFailures) {
-  win::faults::FailCall(win::faults::Call::GlobalAlloc, 2);
+  ASSERT_TRUE(faults::Set("win.GlobalAlloc:2"));
   win::HGLOBAL first = win::GlobalAlloc(win::GMEM_MOVEABLE, 4);
   EXPECT_NE(nullptr, first);
   EXPECT_EQ(nullptr, win::GlobalAlloc(win::GMEM_MOVEABLE, 4));
@@ -45,10 +45,23 @@ TEST(GlobalMemory, InjectedFailures) {
   win::HGLOBAL third = win::GlobalAlloc(win::GMEM_MOVEABLE, 4);  // a fault without persistence fails once
   EXPECT_NE(nullptr, third);
 
-  win::faults::FailCall(win::faults::Call::GlobalLock, 1, true);
+  ASSERT_TRUE(faults::Set("win.GlobalLock:1+"));
   EXPECT_EQ(nullptr, win::GlobalLock(first));
   EXPECT_EQ(nullptr, win::GlobalLock(third));
-  win::faults::ClearFaults();
+  faults::ClearAll();
+
+  // A switch's value is the error the call reports; a value that is no number leaves the call's own.
+  const struct {
+    const char* item;
+    win::DWORD error;
+  } errors[] = {{"win.GlobalAlloc=14", 14},
+                {"win.GlobalAlloc=0x5AA", 0x5AA},
+                {"win.GlobalAlloc=full", win::ERROR_NOT_ENOUGH_MEMORY}};
+  for (const auto& e : errors) {
+    ASSERT_TRUE(faults::Set(e.item));
+    EXPECT_EQ(nullptr, win::GlobalAlloc(win::GMEM_MOVEABLE, 4)) << e.item;
+    EXPECT_EQ(e.error, win::GetLastError()) << e.item;
+  }
   EXPECT_NE(nullptr, win::GlobalLock(first));
   win::GlobalFree(first);
   win::GlobalFree(third);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/win/error.h"
-#include "platform/win/faults.h"
+#include "platform/fault_switchboard.h"
 #include "platform/win/files.h"
 #include "platform/win/process.h"
 #include "test_common/temp_folder.h"
@@ -124,11 +124,11 @@ TEST(Process, RefusedStartsAndStaleHandles) {
     EXPECT_EQ(c.error, win::GetLastError()) << c.name;
     EXPECT_EQ(nullptr, info.hProcess) << c.name;
   }
-  win::faults::FailCall(win::faults::Call::CreateProcessA, 1);
+  ASSERT_TRUE(faults::Set("win.CreateProcessA"));
   Started refused = Start(PROCESS_CHILD, "child exit 0");
   EXPECT_FALSE(refused.ok);
   EXPECT_EQ(win::ERROR_FILE_NOT_FOUND, win::GetLastError());
-  win::faults::ClearFaults();
+  faults::ClearAll();
 
   Started child = Start(PROCESS_CHILD, "child exit 0");
   ASSERT_TRUE(child.ok);

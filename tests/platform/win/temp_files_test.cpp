@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/win/error.h"
-#include "platform/win/faults.h"
+#include "platform/fault_switchboard.h"
 #include "platform/win/files.h"
 #include "platform/win/temp_files.h"
 #include "platform/win/tick.h"
@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 class TempFiles : public ::testing::Test {
  protected:
-  void TearDown() override { win::faults::ClearFaults(); }
+  void TearDown() override { faults::ClearAll(); }
   test_common::TempFolder temp_{"temp_files_test"};
   const std::string folder_ = temp_.path();
   std::set<std::string> made_;
@@ -65,7 +65,7 @@ TEST_F(TempFiles, NamesAreUniqueEmptyFilesWithTheShortPrefix) {
 #ifndef _WIN32
   // A fixed tick count makes the numbers start at the same place; the next free one is taken. (Windows starts
   // from its clock, which no switch fixes.)
-  win::faults::FixTickCount(0x12345);
+  ASSERT_TRUE(faults::Set("win.GetTickCount:1+=0x12345"));
   char first[win::MAX_PATH] = {}, second[win::MAX_PATH] = {};
   EXPECT_EQ(0x2345u, win::GetTempFileNameA(folder_.c_str(), "Brondel", 0, first));
   EXPECT_EQ(folder_ + "\\Bro2345.tmp", first);  // a folder without a trailing separator gets one
@@ -99,7 +99,7 @@ TEST_F(TempFiles, FailuresOfTheTemporaryName) {
     EXPECT_EQ(win::ERROR_BUFFER_OVERFLOW, win::GetLastError());
   }
 
-  win::faults::FailCall(win::faults::Call::GetTempFileNameA, 1);
+  ASSERT_TRUE(faults::Set("win.GetTempFileNameA"));
   EXPECT_EQ(0u, win::GetTempFileNameA(folder_.c_str(), "Bro", 0, name));
   EXPECT_EQ(win::ERROR_ACCESS_DENIED, win::GetLastError());
   EXPECT_NE(0u, win::GetTempFileNameA((folder_ + "/").c_str(), "Bro", 0, name));  // the fault was for once
@@ -132,7 +132,7 @@ TEST_F(TempFiles, CreateDirectoryAndAccess) {
     EXPECT_EQ(0, win::CreateDirectoryA(c.path.c_str(), nullptr)) << c.path;
     EXPECT_EQ(c.error, win::GetLastError()) << c.path;
   }
-  win::faults::FailCall(win::faults::Call::CreateDirectoryA, 1, true);
+  ASSERT_TRUE(faults::Set("win.CreateDirectoryA:1+"));
   EXPECT_EQ(0, win::CreateDirectoryA((folder_ + "/Other").c_str(), nullptr));
   EXPECT_EQ(0, win::CreateDirectoryA((folder_ + "/Other").c_str(), nullptr));
   EXPECT_EQ(-1, win::_access((folder_ + "/Other").c_str(), 0));
@@ -148,12 +148,12 @@ TEST_F(TempFiles, AnsiNamesBecomeUtf8OnDisk) {
 }
 #endif
 
-TEST(TickCount, FixedUntilReleased) {
-  win::faults::FixTickCount(123);
+TEST(TickCount, PinnedByItsSwitchUntilCleared) {
+  ASSERT_TRUE(faults::Set("win.GetTickCount:1+=123"));
   EXPECT_EQ(123u, win::GetTickCount());
-  win::faults::FixTickCount(0xFFFFFFFFu);
+  ASSERT_TRUE(faults::Set("win.GetTickCount:1+=0xFFFFFFFF"));
   EXPECT_EQ(0xFFFFFFFFu, win::GetTickCount());
-  win::faults::ClearFaults();
+  faults::ClearAll();
   EXPECT_NE(0xFFFFFFFFu, win::GetTickCount());
 }
 

@@ -1,40 +1,34 @@
-// Fault switches of the win port for tests: make a call fail as if the system had refused it.
+// The win port's fault switches: group "win" of the fault switchboard (platform/fault_switchboard.h), for tests.
 //
-// Each call below passes one choke point that asks whether it is to fail. A fault fails the n-th call counted
-// from when it is set (1: the next one), once or, when persistent, that call and every later one. The state is
-// process-wide; ClearFaults removes every switch.
+// A switch `win.Call` makes that call fail as if the system had refused it, on both sides of the port. Its
+// value, when it gives one, is the error the call reports (GetLastError; decimal or 0x hex); without one the
+// call reports the error named below. For example BRONDEL_FAULTS=win.CreateProcessA:2,win.GlobalLock=0x6.
 //
-// Programs take the same switches from the environment variable BRONDEL_WIN_FAULTS, read at the first
-// faultable call: items `Call` (the first call), `Call:n` (the n-th) or `Call:n+` (the n-th and every later
-// one), separated by commas, Call as named below (`CreateProcessA`, `DialogBoxParamA`, ...). An item that does
-// not read so is skipped.
+//   GlobalAlloc              null, ERROR_NOT_ENOUGH_MEMORY (out of memory)
+//   GlobalLock               null, ERROR_INVALID_HANDLE
+//   OpenClipboard            false, ERROR_ACCESS_DENIED (another process has it open)
+//   EmptyClipboard           false, ERROR_ACCESS_DENIED
+//   SetClipboardData         null, ERROR_INVALID_PARAMETER
+//   RegisterClipboardFormat  0, ERROR_INVALID_PARAMETER
+//   GetTempFileNameA         0, ERROR_ACCESS_DENIED (the temporary folder cannot be written)
+//   CreateDirectoryA         false, ERROR_ACCESS_DENIED (the folder cannot be made)
+//   CreateProcessA           false, ERROR_FILE_NOT_FOUND (the program file is missing)
+//   DialogBoxParamA          -1, ERROR_NOT_ENOUGH_MEMORY (the dialog cannot be created)
+//   CreateDialogParamA       null, ERROR_NOT_ENOUGH_MEMORY
+//   MessageBoxA              0, ERROR_NOT_ENOUGH_MEMORY (the box cannot be made)
+//
+// One more switch is no failure: `win.GetTickCount=N` makes that call answer N instead of the clock (decimal
+// or 0x hex; "" is 0), so that a test can pin what a tick count decides, wrap-around included. `:1+` pins
+// every call from the next one on.
 #pragma once
-
-#include "platform/win/types.h"
 
 namespace win::faults {
 
-enum class Call {
-  GlobalAlloc,      // fails as out of memory
-  GlobalLock,       // fails as an invalid handle
-  OpenClipboard,    // fails as if another process had it open
-  EmptyClipboard,   // fails as if the clipboard could not be emptied
-  SetClipboardData,
-  RegisterClipboardFormat,
-  GetTempFileNameA,  // fails as if the temporary folder could not be written
-  CreateDirectoryA,  // fails as if the folder could not be made
-  CreateProcessA,    // fails as if the program file were missing
-  DialogBoxParamA,   // fails (-1) as if the dialog could not be created
-  CreateDialogParamA,  // fails (null) as if the dialog could not be created
-  MessageBoxA,         // fails (0) as if the box could not be made
-  kCount             // not a call: the number of switches
+inline constexpr const char* kGroup = "win";
+inline constexpr const char* kCalls[] = {
+    "GlobalAlloc",      "GlobalLock",       "OpenClipboard",  "EmptyClipboard",  "SetClipboardData",
+    "RegisterClipboardFormat", "GetTempFileNameA", "CreateDirectoryA", "CreateProcessA", "DialogBoxParamA",
+    "CreateDialogParamA", "MessageBoxA",    "GetTickCount",
 };
-
-void FailCall(Call call, int nth, bool persistent = false);
-void ClearFaults();
-
-// GetTickCount gives `ticks` until ClearFaults or ReleaseTickCount.
-void FixTickCount(DWORD ticks);
-void ReleaseTickCount();
 
 }  // namespace win::faults

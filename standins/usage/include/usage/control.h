@@ -33,14 +33,17 @@ std::string Describe(const Call& call);
 // Also appends each call's line to this file from now on (empty path: stop).
 void SetCallLogFile(const std::string& path);
 
-// Makes a method answer `result` (a failure HRESULT) from now on; the call is still recorded. Names: the
-// interface's five methods ("StartSession", "ReservedMethod2", "ReportInstallation", "ReservedMethod4",
-// "EndSession"), "Run" (OleRun of a new object fails) and "QueryInterface" (the object refuses
-// IUsageReporter). False for an unknown name.
-bool FailMethod(const std::string& method, com::HRESULT result);
-void ClearFaults();
-// Reads a list "Name[=0xHRESULT],Name..." (default E_FAIL) and applies it; false with `error` for a bad entry.
-bool ApplyFaultSpec(const std::string& spec, std::string* error);
+// Fault switches: group "usage" of the fault switchboard (platform/fault_switchboard.h). A switch makes a
+// method answer its value, a failure HRESULT (decimal or 0x hex; none: E_FAIL); the call is still recorded.
+// Calls: the interface's five methods ("StartSession", "ReservedMethod2", "ReportInstallation",
+// "ReservedMethod4", "EndSession"), "Run" (OleRun of a new object fails) and "QueryInterface" (the object
+// refuses IUsageReporter). In-process tests use faults::Set; the module and the COM server take the switches
+// from BRONDEL_FAULTS with SetFaultSwitches.
+//
+// Replaces the switches with the items of group "usage" in `list` (the text of BRONDEL_FAULTS). False with
+// *error, which starts with "BRONDEL_FAULTS: ", and no switch set, for a list that does not read, a call the
+// reporter does not have or a value that is no failure HRESULT.
+bool SetFaultSwitches(const std::string& list, std::string* error);
 
 // Objects alive now (made and not yet released to zero): a client must release what it got.
 int LiveObjects();
