@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fault_switchboard.h"
 #include "test_common/command_run.h"
 #include "test_common/configurator_process.h"
 
@@ -79,12 +80,15 @@ struct Deployment : test_common::CommandDeployment {
     environment.emplace("VEXOR_SAVE_MODEL", host.HostPath(project));
     environment.emplace("BROWSER_STANDIN_CHOOSE", "BSR-250-600");
     environment.emplace("BROWSER_STANDIN_EXIT", "1");
+    if (environment.count(faults::kVariable) != 0) environment.emplace(faults::kLogVariable, host.HostPath(FiredLog()));
     return Session(script, /*withUsageReporter=*/true)
         .Arguments(options)
         .Environment(environment)
         .TimeOut(std::chrono::seconds(240))
         .Run(root);
   }
+  // The switches that fired, one line each.
+  std::string FiredLog() const { return root.File("faults_fired.txt"); }
 };
 
 class FaultMatrix : public ::testing::TestWithParam<FaultRow> {
@@ -146,6 +150,18 @@ TEST_P(FaultMatrix, CommandEndsCleanly) {
   }
 
   for (const std::string& message : row.messages) EXPECT_EQ(1u, Count(printed, message)) << message << "\n" << printed;
+
+  // Each switch of the row hit a call: a row whose call the command no longer makes, or whose switch counts
+  // to a call that never comes, fails here instead of passing for the wrong reason.
+  const auto switches = row.environment.find(faults::kVariable);
+  if (switches != row.environment.end()) {
+    std::vector<faults::Switch> items;
+    std::string error;
+    ASSERT_TRUE(faults::ParseList(switches->second, &items, &error)) << error;
+    const std::string fired = "\n" + test_common::ReadFile(d.FiredLog());
+    for (const faults::Switch& item : items)
+      EXPECT_TRUE(Has(fired, "\n" + faults::Describe(item) + "\n")) << faults::Describe(item) << " never fired";
+  }
   EXPECT_EQ(static_cast<std::size_t>(row.reports), Count(printed, "\n" + kReport)) << printed;
 }
 

@@ -1,5 +1,6 @@
 // A group's switches and the module's register of groups (platform/fault_switchboard.h).
 #include <algorithm>
+#include <cstdio>
 
 #include "environment_variable.h"
 #include "platform/fault_switchboard.h"
@@ -17,6 +18,18 @@ struct Register {
 Register& TheRegister() {
   static Register* made = new Register;  // never destroyed: groups may unregister during exit
   return *made;
+}
+
+// Appends the switch that fired to the file BRONDEL_FAULTS_LOG names, if any: a test then knows its switch
+// hit a call, and did not pass only because the command never made that call.
+void Record(const Switch& fired) {
+  const std::string path = EnvironmentVariable(kLogVariable);
+  if (path.empty()) return;
+  if (std::FILE* file = std::fopen(path.c_str(), "a")) {
+    const std::string line = Describe(fired) + "\n";
+    std::fwrite(line.data(), 1, line.size(), file);
+    std::fclose(file);
+  }
 }
 
 }  // namespace
@@ -62,8 +75,10 @@ bool Group::Hits(std::string_view call, std::string_view qualifier, std::string*
     }
     if (fires && (fired == nullptr || fired->item.qualifier.empty())) fired = &armed;
   }
-  if (fired != nullptr && value != nullptr) *value = fired->item.value;
-  return fired != nullptr;
+  if (fired == nullptr) return false;
+  if (value != nullptr) *value = fired->item.value;
+  Record(fired->item);
+  return true;
 }
 
 bool Group::SetLocked(const Switch& item, std::string* error) {

@@ -28,6 +28,9 @@
 namespace faults {
 
 inline constexpr const char* kVariable = "BRONDEL_FAULTS";
+// A file to which every switch that fires appends itself, one line in the grammar above (as Describe writes
+// it): a test reads it to know its switch hit a call.
+inline constexpr const char* kLogVariable = "BRONDEL_FAULTS_LOG";
 
 struct Switch {
   std::string group;

@@ -7,6 +7,7 @@
 
 #include "platform/fault_switchboard.h"
 #include "test_common/scoped_variable.h"
+#include "test_common/temp_folder.h"
 
 namespace {
 
@@ -129,6 +130,18 @@ TEST(FaultGroup, AQualifiedSwitchCountsOnlyItsOwnCallsAndGivesItsValue) {
   ASSERT_TRUE(faults::Set("vexorlike.getPartAtt=plain,vexorlike.getPartAtt[/p]=qualified"));
   EXPECT_TRUE(group.Hits("getPartAtt", "/p", &value));
   EXPECT_EQ(value, "qualified");
+}
+
+TEST(FaultGroup, WritesEverySwitchThatFiresToTheLogFile) {
+  test_common::TempFolder folder;
+  const std::string log = folder.File("fired.txt");
+  test_common::ScopedVariable none(faults::kVariable, std::nullopt);
+  test_common::ScopedVariable logged(faults::kLogVariable, log);
+  faults::Group group("logging", {"Open", "Read"});
+  ASSERT_TRUE(faults::Set("logging.Open[/a]:2+=5,logging.Read:3"));
+  EXPECT_EQ(Pattern(group, "Open", 3, "/a"), "-FF");
+  EXPECT_EQ(Pattern(group, "Read", 2), "--");
+  EXPECT_EQ(test_common::ReadFile(log), "logging.Open[/a]:2+=5\nlogging.Open[/a]:2+=5\n");
 }
 
 TEST(FaultGroup, TakesItsOwnItemsFromTheEnvironmentAndLeavesOthersAlone) {
