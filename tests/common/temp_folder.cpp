@@ -11,22 +11,6 @@
 namespace test_common {
 namespace fs = std::filesystem;
 
-namespace {
-
-// Tests make files and folders read-only to provoke failures; give the owner write access back so that the
-// folder can go.
-void MakeWritable(const fs::path& root) {
-  std::error_code ignored;
-  fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ignored);
-  for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ignored);
-       it != fs::recursive_directory_iterator(); it.increment(ignored)) {
-    if (it->is_symlink(ignored)) continue;
-    fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-  }
-}
-
-}  // namespace
-
 TempFolder::TempFolder(const std::string& prefix) {
 #ifdef _WIN32
   // A new name made here: creating the folder fails when the name is taken, so two tests never share one.
@@ -48,6 +32,16 @@ TempFolder::~TempFolder() {
   MakeWritable(path_);
   std::error_code ignored;
   fs::remove_all(path_, ignored);
+}
+
+void MakeWritable(const fs::path& root) {
+  std::error_code ignored;
+  fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ignored);
+  for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ignored);
+       it != fs::recursive_directory_iterator(); it.increment(ignored)) {
+    if (it->is_symlink(ignored)) continue;
+    fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+  }
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {

@@ -11,23 +11,10 @@
 #include "qbase/product_database.h"
 #include "qbase/silencer_dictionary.h"
 #include "platform/win/codepage.h"
+#include "test_common/temp_folder.h"
 
 namespace qbase_test {
 namespace fs = std::filesystem;
-
-namespace {
-
-// Cases make files read-only; the owner gets write access back so that the folder can go.
-void MakeWritable(const fs::path& root) {
-  std::error_code ignored;
-  fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ignored);
-  for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ignored);
-       it != fs::recursive_directory_iterator(); it.increment(ignored)) {
-    if (!it->is_symlink(ignored)) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-  }
-}
-
-}  // namespace
 
 fs::path Path(const std::string& utf8Path) { return fs::u8path(utf8Path); }
 
@@ -43,7 +30,7 @@ ScratchFolder::ScratchFolder() {
 }
 
 ScratchFolder::~ScratchFolder() {
-  MakeWritable(Path(path_));
+  test_common::MakeWritable(Path(path_));
   std::error_code ignored;
   fs::remove_all(Path(path_), ignored);
 }

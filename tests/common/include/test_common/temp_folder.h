@@ -1,6 +1,7 @@
 // A fresh folder for one test, removed with everything in it at the end, and small file helpers.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 namespace test_common {
@@ -27,5 +28,9 @@ void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);  // "" for a file that does not exist
 void CopyFile(const std::string& from, const std::string& to);
 void MakeFolders(const std::string& path);
+
+// Gives the owner full access to the folder and everything in it again (tests make files and folders
+// read-only to provoke failures), so that it can be removed. Never throws.
+void MakeWritable(const std::filesystem::path& root);
 
 }  // namespace test_common
