@@ -1,9 +1,10 @@
 // Cold start of the product browser to the configurator page shown, against two peers in the same run, rounds
-// interleaved: the minimal WebKitGTK program loading the page directly, and the minimal program doing the
-// product browser's two loads (the waiting page shown, then the page). Time is from starting the process to the
-// page's script calling back to a loopback server; memory is the proportional set size (PSS) of the program's
-// process tree (the engine's web and network processes included) once the page has settled. Run under a
-// display (xvfb-run -a). Prints the medians and the product browser's ratios to each peer.
+// interleaved (each round starting with the next program): the minimal WebKitGTK program loading the page
+// directly, and the minimal program doing the product browser's two loads (the waiting page shown, then the
+// page). Time is from starting the process to the page's script calling back to a loopback server; memory is the
+// proportional set size (PSS) of the program's process tree (the engine's web and network processes included)
+// once the page has settled. Run under a display (xvfb-run -a). Prints the medians and the product browser's
+// ratios to each peer.
 //
 //   browser_start_bench [rounds]
 #include <fcntl.h>
@@ -120,6 +121,22 @@ long TreePssKiB(pid_t pid) {
   return total;
 }
 
+// Whether a process still runs (a zombie left to its new parent does not).
+bool IsRunning(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return false;
+  const std::size_t close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
+}
+
+void WaitUntilGone(const std::vector<pid_t>& processes, std::chrono::seconds limit) {
+  const Clock::time_point end = Clock::now() + limit;
+  for (pid_t process : processes) {
+    while (IsRunning(process) && Clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
 struct Start {
   double milliseconds = -1;  // negative on failure
   long pssKiB = 0;
@@ -161,9 +178,11 @@ Start TimeToShown(CallbackServer& server, const std::string& home, std::vector<s
     std::this_thread::sleep_for(std::chrono::seconds(1));  // the page settles
     result.pssKiB = TreePssKiB(pid);
   }
+  const std::vector<pid_t> tree = ProcessTree(pid);
   kill(pid, SIGTERM);
   waitpid(pid, nullptr, 0);
-  // Let the engine's helper processes notice and go before the next start.
+  // The engine's processes notice and go by themselves; the next start waits for them (and a little more).
+  WaitUntilGone(tree, std::chrono::seconds(10));
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   return result;
 }
@@ -209,7 +228,10 @@ int main(int argc, char** argv) {
   for (Program& program : programs) TimeToShown(server, program.home, program.argv);
   for (int round = 0; round < rounds; ++round) {
     std::printf("round %d:", round);
-    for (Program& program : programs) {
+    // Each round starts with the next program: a program's start is slowed by the one before it still going
+    // away (its engine processes end after it), and no program should always follow the same one.
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+      Program& program = programs[(round + i) % programs.size()];
       const Start start = TimeToShown(server, program.home, program.argv);
       if (start.milliseconds < 0) {
         std::fprintf(stderr, "\nround %d: the %s did not show the page (see %s)\n", round, program.name,

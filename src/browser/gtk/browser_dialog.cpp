@@ -188,6 +188,15 @@ int RunBrowserDialog(const BrowserTexts& texts, const std::string& waitingPagePa
   gtk_widget_set_name(state.browserHost, kBrowserHostName);
   gtk_container_add(GTK_CONTAINER(state.window),
                     NewDialogLayoutContainer(exportButton, cancelButton, state.browserHost));
+  // The view is made and the waiting page asked for before the rest of the window is built and shown: the
+  // engine starts its processes and loads the page meanwhile. The view is made before the window maps, so that
+  // both are laid out once. A page in a view not yet on screen is not painted, so the waiting page marks itself
+  // painted only once the window is shown, and the address waits for that (see DisplayPage). The focus starts
+  // in the page. Without an engine the host stays a white area and the buttons work as usual.
+  if (EmbedBrowser(state.browserHost)) FocusBrowser(state.browserHost);
+  // File names here are UTF-8 by convention.
+  DisplayPage(state.browserHost, Utf8ToWide(waitingPagePath));
+  DisplayPage(state.browserHost, texts.pageAddress);
 
   const BrowserDialogTemplate dialogTemplate = MapBrowserDialogTemplate();
   gtk_window_set_default_size(window, dialogTemplate.clientWidth, dialogTemplate.clientHeight);
@@ -204,14 +213,7 @@ int RunBrowserDialog(const BrowserTexts& texts, const std::string& waitingPagePa
 
   SetIcons(state.window);
   gtk_window_set_title(window, WideToUtf8(texts.windowTitle).c_str());
-  // The focus starts in the page. Without an engine the host stays a white area and the buttons work as usual.
-  if (EmbedBrowser(state.browserHost)) FocusBrowser(state.browserHost);
-  // The view is made before the window maps, so that both are laid out once; the pages are asked for once
-  // the view is on screen (a page loaded into a view not yet shown is not painted before the next one).
   gtk_widget_show_all(state.window);
-  // File names here are UTF-8 by convention.
-  DisplayPage(state.browserHost, Utf8ToWide(waitingPagePath));
-  DisplayPage(state.browserHost, texts.pageAddress);
 
   gtk_main();
   return state.result;
