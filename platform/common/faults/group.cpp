@@ -25,7 +25,7 @@ Register& TheRegister() {
 void Record(const Switch& fired) {
   const std::string path = EnvironmentVariable(kLogVariable);
   if (path.empty()) return;
-  if (std::FILE* file = std::fopen(path.c_str(), "a")) {
+  if (std::FILE* file = std::fopen(path.c_str(), "ab")) {
     const std::string line = Describe(fired) + "\n";
     std::fwrite(line.data(), 1, line.size(), file);
     std::fclose(file);
