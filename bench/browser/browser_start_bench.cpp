@@ -1,7 +1,7 @@
-// Cold start of the product browser to the configurator page shown, against two peers in the same run, rounds
+// Cold start of the product browser to the configurator page shown, against three peers in the same run, rounds
 // interleaved (each round starting with the next program): the minimal WebKitGTK program loading the page
-// directly, and the minimal program doing the product browser's two loads (the waiting page shown, then the
-// page). Time is from starting the process to the page's script calling back to a loopback server; memory is the
+// directly, the minimal program doing the product browser's two loads (the waiting page shown, then the page),
+// and that program with the engine's web-process sandbox on, as the product browser runs it. Time is from starting the process to the page's script calling back to a loopback server; memory is the
 // proportional set size (PSS) of the program's process tree (the engine's web and network processes included)
 // once the page has settled. Run under a display (xvfb-run -a). Prints the medians and the product browser's
 // ratios to each peer.
@@ -222,6 +222,10 @@ int main(int argc, char** argv) {
       {"minimal, two loads",
        {std::string(BRONDEL_BINARY_DIR) + "/bench/minimal_webkit_two_loads", deploy + "/Please_wait.html", server.Url()},
        home + "/two_loads", {}, {}},
+      {"minimal, two, sandbox",
+       {std::string(BRONDEL_BINARY_DIR) + "/bench/minimal_webkit_two_loads", deploy + "/Please_wait.html", server.Url(),
+        "--sandbox"},
+       home + "/two_loads_sandbox", {}, {}},
   };
 
   // One warm-up of each so that all find the system's files in the page cache.
@@ -246,11 +250,15 @@ int main(int argc, char** argv) {
   }
   std::printf("median of %d rounds:\n", rounds);
   for (const Program& program : programs) {
-    std::printf("  %-20s %6.0f ms  %6.1f MiB PSS\n", program.name, Median(program.times), Median(program.pss));
+    std::printf("  %-22s %6.0f ms  %6.1f MiB PSS\n", program.name, Median(program.times), Median(program.pss));
   }
   const double product = Median(programs[0].times), productPss = Median(programs[0].pss);
   std::printf("start-up ratio to the minimal one-load program: %.2f\n", product / Median(programs[1].times));
   std::printf("start-up ratio to the minimal two-load program: %.2f\n", product / Median(programs[2].times));
   std::printf("memory (PSS) ratio to the minimal two-load program: %.2f\n", productPss / Median(programs[2].pss));
+  std::printf("start-up ratio to the minimal two-load program with the sandbox: %.2f\n",
+              product / Median(programs[3].times));
+  std::printf("memory (PSS) ratio to the minimal two-load program with the sandbox: %.2f\n",
+              productPss / Median(programs[3].pss));
   return 0;
 }

@@ -2,7 +2,10 @@
 // browser's two loads, the waiting page first and then the address. Like the product browser, it starts the
 // second load once the waiting page is on screen (a script marks the page's first frame as painted), so the
 // waiting page is really shown and not cancelled by the next navigation.
-// Usage: minimal_webkit_two_loads <waiting page file> <url>; ends when its window is closed.
+// With --sandbox it also runs the engine's web process in its sandbox, reading the waiting page's folder, as the
+// product browser does wherever the system lets the sandbox run: the start-up that the product's own safety
+// measure costs is then the peer's too.
+// Usage: minimal_webkit_two_loads <waiting page file> <url> [--sandbox]; ends when its window is closed.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -27,6 +30,13 @@ int main(int argc, char** argv) {
   gchar* waitingPage = g_filename_to_uri(argv[1], nullptr, nullptr);
   if (waitingPage == nullptr) return 2;
   address = argv[2];
+  if (argc > 3 && g_strcmp0(argv[3], "--sandbox") == 0) {
+    WebKitWebContext* context = webkit_web_context_get_default();
+    webkit_web_context_set_sandbox_enabled(context, TRUE);
+    gchar* folder = g_path_get_dirname(argv[1]);
+    webkit_web_context_add_path_to_sandbox(context, folder, TRUE);
+    g_free(folder);
+  }
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 653, 621);
   GtkWidget* view = webkit_web_view_new();
