@@ -1,8 +1,28 @@
 # Helpers shared by every area of the build.
 include_guard(GLOBAL)
 
+# brondel_test_program(<name> SOURCES ... [LIBS ...] [DEFINITIONS ...]): a GoogleTest executable in
+# build/tests with the shared helpers of tests/common and the tree's folders as BRONDEL_SOURCE_DIR,
+# BRONDEL_BINARY_DIR and BRONDEL_FIXTURES_DIR (under Wine the Linux file system is drive Z:).
+function(brondel_test_program name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;DEFINITIONS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} brondel_test_common GTest::gtest GTest::gtest_main GTest::gmock
+    Threads::Threads)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  set(root "")
+  if(BRONDEL_WINDOWS)
+    set(root "Z:")
+  endif()
+  target_compile_definitions(${name} PRIVATE
+    BRONDEL_SOURCE_DIR="${root}${CMAKE_SOURCE_DIR}"
+    BRONDEL_BINARY_DIR="${root}${CMAKE_BINARY_DIR}"
+    BRONDEL_FIXTURES_DIR="${root}${CMAKE_SOURCE_DIR}/tests/fixtures"
+    ${T_DEFINITIONS})
+endfunction()
+
 # brondel_test(NAME <name> LABEL unit|integration|gui SOURCES ... [LIBS ...] [TIMEOUT s] [ENV VAR=VALUE ...])
-# One GoogleTest executable registered with CTest under one label, with the shared helpers of tests/common.
+# One test program registered with CTest under one label.
 function(brondel_test)
   cmake_parse_arguments(T "" "NAME;LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
   if(NOT T_LABEL)
@@ -11,19 +31,7 @@ function(brondel_test)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
-  set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  # Under Wine the Linux file system is drive Z:.
-  set(root "")
-  if(BRONDEL_WINDOWS)
-    set(root "Z:")
-  endif()
-  target_compile_definitions(${T_NAME} PRIVATE
-    BRONDEL_SOURCE_DIR="${root}${CMAKE_SOURCE_DIR}"
-    BRONDEL_BINARY_DIR="${root}${CMAKE_BINARY_DIR}"
-    BRONDEL_FIXTURES_DIR="${root}${CMAKE_SOURCE_DIR}/tests/fixtures")
-  target_link_libraries(${T_NAME} PRIVATE brondel_test_common)
+  brondel_test_program(${T_NAME} SOURCES ${T_SOURCES} LIBS ${T_LIBS})
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   set_tests_properties(${T_NAME} PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT})
   if(T_ENV)
@@ -44,15 +52,7 @@ function(brondel_gui_test)
   if(NOT T_LABELS)
     set(T_LABELS gui)
   endif()
-  add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} brondel_test_common GTest::gtest GTest::gtest_main
-    Threads::Threads)
-  target_compile_definitions(${T_NAME} PRIVATE
-    BRONDEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    BRONDEL_BINARY_DIR="${CMAKE_BINARY_DIR}"
-    BRONDEL_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
-    ${T_DEFINITIONS})
-  set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  brondel_test_program(${T_NAME} SOURCES ${T_SOURCES} LIBS ${T_LIBS} DEFINITIONS ${T_DEFINITIONS})
   add_test(NAME ${T_NAME} COMMAND ${BRONDEL_XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${T_NAME}>)
   set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT})
   if(T_RESOURCE_LOCK)
