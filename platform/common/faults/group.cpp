@@ -34,8 +34,10 @@ void Record(const Switch& fired) {
 
 }  // namespace
 
-Group::Group(std::string name, std::vector<std::string> calls) : name_(std::move(name)), calls_(std::move(calls)) {
-  ReadEnvironment();
+Group::Group(std::string name, std::vector<std::string> calls, const char* speaker)
+    : name_(std::move(name)), calls_(std::move(calls)) {
+  std::string error;
+  if (!ReadEnvironment(&error) && speaker != nullptr) std::fprintf(stderr, "%s: %s\n", speaker, error.c_str());
   Register& reg = TheRegister();
   std::lock_guard<std::mutex> guard(reg.mutex);
   reg.groups.push_back(this);

@@ -9,7 +9,7 @@
 namespace inet::faults {
 
 std::optional<bool> ConnectedStateSwitch() {
-  static ::faults::Group group("inet", {"InternetGetConnectedState"});
+  static ::faults::Group group("inet", {"InternetGetConnectedState"}, "inet port");
   std::string value;
   if (!group.Hits("InternetGetConnectedState", {}, &value)) return std::nullopt;
   if (value == "connected") return true;

@@ -2,7 +2,6 @@
 #include "fault_points.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -13,23 +12,8 @@
 namespace win::faults {
 namespace {
 
-// The group leaves a list it cannot read without switches; whoever set it learns why on standard error.
-void ReportUnreadableList(const ::faults::Group& group) {
-  const char* text = std::getenv(::faults::kVariable);
-  if (text == nullptr) return;
-  std::vector<::faults::Switch> all;
-  std::string error;
-  if (::faults::ParseList(text, &all, &error)) {
-    for (const ::faults::Switch& item : all)
-      if (item.group == group.name() && !group.Has(item.call)) error = "no fault switch " + item.group + "." + item.call;
-  }
-  if (!error.empty()) std::fprintf(stderr, "win port: %s: %s\n", ::faults::kVariable, error.c_str());
-}
-
 ::faults::Group& Switches() {
-  static ::faults::Group group(kGroup, std::vector<std::string>(std::begin(kCalls), std::end(kCalls)));
-  static const bool reported = (ReportUnreadableList(group), true);
-  (void)reported;
+  static ::faults::Group group(kGroup, std::vector<std::string>(std::begin(kCalls), std::end(kCalls)), "win port");
   return group;
 }
 

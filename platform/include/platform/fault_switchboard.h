@@ -53,7 +53,8 @@ class Group {
  public:
   // `calls`: the names this group can fail. Reads BRONDEL_FAULTS and registers the group, so faults::Set
   // reaches it. Make each group once, as a function-local static, and keep it for the life of the module.
-  Group(std::string name, std::vector<std::string> calls);
+  // With `speaker`, a list the group cannot take is also said on standard error as "<speaker>: <why>".
+  Group(std::string name, std::vector<std::string> calls, const char* speaker = nullptr);
   ~Group();
   Group(const Group&) = delete;
   Group& operator=(const Group&) = delete;

@@ -165,7 +165,10 @@ TEST(FaultGroup, RefusesAnEnvironmentThatNamesACallItDoesNotHave) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.variable);
     test_common::ScopedVariable set(faults::kVariable, c.variable);
-    faults::Group group("refusing", {"Save"});
+    testing::internal::CaptureStderr();
+    faults::Group group("refusing", {"Save"}, "the tester");
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(std::string("the tester: ") + c.error), std::string::npos) << said;
     std::string error;
     EXPECT_FALSE(group.ReadEnvironment(&error));
     EXPECT_NE(error.find(c.error), std::string::npos) << error;
