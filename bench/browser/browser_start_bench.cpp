@@ -156,6 +156,9 @@ Start TimeToShown(CallbackServer& server, const std::string& home, std::vector<s
   for (const char* var : {"XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"}) {
     env.push_back(std::string(var) + "=" + home + "/" + var);
   }
+  // The product browser writes no file, so it keeps no compiled shaders between runs; neither do the peers,
+  // or they would start with a cache the product may not have.
+  env.push_back("MESA_SHADER_CACHE_DISABLE=true");
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
