@@ -1,6 +1,5 @@
 // The usage reporter's class factory and objects, and the record of their calls.
 #include <atomic>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -51,12 +50,9 @@ faults::Group& Switches() {
 
 // A switch's value as a failure HRESULT (decimal or 0x hex); nothing for another text or a success code.
 std::optional<com::HRESULT> FailureOf(const std::string& value) {
-  if (value.empty() || value[0] < '0' || value[0] > '9') return std::nullopt;
-  char* end = nullptr;
-  errno = 0;
-  const unsigned long long number = std::strtoull(value.c_str(), &end, 0);
-  if (errno != 0 || *end != '\0' || number > 0xFFFFFFFFull || (number & 0x80000000ull) == 0) return std::nullopt;
-  return static_cast<com::HRESULT>(static_cast<std::uint32_t>(number));
+  const std::optional<std::uint32_t> code = faults::ReadCode(value);
+  if (!code || (*code & 0x80000000u) == 0) return std::nullopt;
+  return static_cast<com::HRESULT>(*code);
 }
 
 // Counts one call of `method`: the failure it answers when its switch fires (E_FAIL unless the switch says),

@@ -84,11 +84,9 @@ bool ReadFaultValue(std::string_view call, const std::string& value, MethodFault
     return true;
   }
   if (value.rfind("0x", 0) == 0 || value.rfind("0X", 0) == 0) {
-    char* end = nullptr;
-    const unsigned long long code = std::strtoull(value.c_str() + 2, &end, 16);
-    fault->hr = static_cast<com::HRESULT>(static_cast<std::uint32_t>(code));
-    const bool hex = value.find_first_not_of("0123456789abcdefABCDEF", 2) == std::string::npos;
-    if (value.size() > 2 && value.size() <= 10 && hex && *end == '\0' && fault->hr < 0) return true;
+    const std::optional<std::uint32_t> code = faults::ReadCode(value);
+    fault->hr = static_cast<com::HRESULT>(code.value_or(0));
+    if (fault->hr < 0) return true;
     *error = "an HRESULT is a failure code from 0x80000000 to 0xFFFFFFFF";
     return false;
   }

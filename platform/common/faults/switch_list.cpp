@@ -114,6 +114,23 @@ bool ParseList(std::string_view text, std::vector<Switch>* switches, std::string
   return true;
 }
 
+std::optional<std::uint32_t> ReadCode(std::string_view value) {
+  const bool hex = value.size() > 2 && value[0] == '0' && (value[1] == 'x' || value[1] == 'X');
+  const std::string_view digits = hex ? value.substr(2) : value;
+  if (digits.empty() || digits.size() > (hex ? 8u : 10u)) return std::nullopt;
+  unsigned long long number = 0;
+  for (char c : digits) {
+    int digit;
+    if (c >= '0' && c <= '9') digit = c - '0';
+    else if (hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+    else if (hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    else return std::nullopt;
+    number = number * (hex ? 16 : 10) + static_cast<unsigned>(digit);
+  }
+  if (number > 0xFFFFFFFFull) return std::nullopt;
+  return static_cast<std::uint32_t>(number);
+}
+
 std::string Describe(const Switch& item) {
   std::string text = item.group + "." + item.call;
   if (!item.qualifier.empty()) text += "[" + item.qualifier + "]";

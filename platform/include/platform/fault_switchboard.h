@@ -20,7 +20,9 @@
 // library keeps its own, so a switch there counts the calls of that module.
 #pragma once
 
+#include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +49,10 @@ bool ParseList(std::string_view text, std::vector<Switch>* switches, std::string
 
 // The switch in the grammar, as ParseList reads it back.
 std::string Describe(const Switch& item);
+
+// A value as a 32-bit code (an error number, an HRESULT): decimal, or hexadecimal after "0x"; nothing when it
+// is not one.
+std::optional<std::uint32_t> ReadCode(std::string_view value);
 
 // The switches of one group in one module. Thread-safe.
 class Group {
